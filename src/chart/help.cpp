@@ -1,0 +1,2 @@
+#include "chart/chart.h"
+void showhelp() {}

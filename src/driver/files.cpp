@@ -1,0 +1,118 @@
+// The file search that every file of the program goes through, text-mode
+// reading, and the allocation that ends the program when memory runs out.
+#include "driver/driver.h"
+#include "term/term.h"
+#include "term/console.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+// Opens name with mode unless it is a directory: fopen opens one for
+// reading, and the read then fails, where the search must go on instead.
+static FILE *openfile(const std::string &name, const char *mode)
+{
+    FILE *fp = std::fopen(name.c_str(), mode);
+    if (fp == nullptr)
+        return nullptr;
+    struct stat st;
+    if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    return fp;
+}
+
+// Every "~" stands for HOME (or "." without it), not only a leading one.
+// The names are built whole, whatever their length.
+FILE *findfile(const char *name, const char *mode)
+{
+    const char *home = std::getenv("HOME");
+    if (home == nullptr)
+        home = ".";
+    std::string expanded;
+    for (const char *p = name; *p != '\0'; p++) {
+        if (*p == '~')
+            expanded += home;
+        else
+            expanded += *p;
+    }
+    if (FILE *fp = openfile(expanded, mode))
+        return fp;
+    return openfile(std::string(libdir) + "/" + expanded, mode);
+}
+
+void *getmem(std::size_t size)
+{
+    void *p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        flushout();
+        std::fputs("heap exhausted", stderr);
+        fatal();
+    }
+    return p;
+}
+
+void textopen(textfile &tf, FILE *fp)
+{
+    tf.fp = fp;
+    tf.pos = 0;
+    tf.len = 0;
+    tf.end = false;
+}
+
+// Refills the block; false when nothing is left. A Ctrl-Z ends the file
+// for good, as it did on the system these files come from.
+static bool fill(textfile &tf)
+{
+    if (tf.end)
+        return false;
+    tf.len = std::fread(tf.block, 1, sizeof tf.block, tf.fp);
+    tf.pos = 0;
+    if (tf.len == 0) {
+        tf.end = true;
+        return false;
+    }
+    return true;
+}
+
+int readtext(textfile &tf, char *buf, int size)
+{
+    int n = 0;
+    while (n < size - 1) {
+        if (tf.pos == tf.len && !fill(tf))
+            break;
+        // Take the longest run of plain bytes in one go.
+        const char *start = tf.block + tf.pos;
+        std::size_t avail = tf.len - tf.pos;
+        std::size_t want = static_cast<std::size_t>(size - 1 - n);
+        if (avail > want)
+            avail = want;
+        std::size_t k = 0;
+        while (k < avail) {
+            char c = start[k];
+            if (c == '\r' || c == '\x1a' || c == '\n')
+                break;
+            k++;
+        }
+        std::memcpy(buf + n, start, k);
+        n += static_cast<int>(k);
+        tf.pos += k;
+        if (k == avail)
+            continue;
+        char c = start[k];
+        tf.pos++;
+        if (c == '\r')
+            continue;
+        if (c == '\x1a') {
+            tf.end = true;
+            tf.pos = tf.len;
+            break;
+        }
+        buf[n++] = '\n';
+        break;
+    }
+    buf[n] = '\0';
+    return n > 0 ? 1 : 0;
+}

@@ -1,0 +1,38 @@
+// The key block, the key layout of this build, the keypos map, the stroke
+// table read from zekin.tbl and the conversion of text into stroke pairs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr int nkeys = 40;       // ten keys in each of four rows
+constexpr unsigned char nokey = 255;
+
+// The 40 characters that the key positions produce, in position order.
+extern const char keylayout[nkeys + 1];
+
+extern std::array<unsigned char, 128> keypos;
+void initkeypos();
+// Key position 0..39 of a character, or nokey.
+int keyof(unsigned char c);
+// hand, row and finger column of a key; all -1 for a character that is no key.
+void splitkey(unsigned char c, std::int16_t &hand, std::int16_t &row, std::int16_t &finger);
+
+// Cells in the encoding of zekin.tbl, [first stroke][second stroke]; the
+// lessons are matched against these bytes.
+extern unsigned char stroketab[nkeys][nkeys][2];
+// The same cells in Shift_JIS, the encoding of everything written.
+extern unsigned char showtab[nkeys][nkeys][2];
+// Set by loadtable when every cell lies in 0xA1..0xFE: an EUC-JP table.
+extern bool tableeuc;
+
+void loadtable();
+// The Shift_JIS form of a cell's character, or nullptr when either
+// character is not a key. The second byte may be NUL (a short last line).
+const unsigned char *pairchar(unsigned char c1, unsigned char c2);
+// A two-byte character in the table's encoding, turned into Shift_JIS.
+void tosjis(unsigned char b1, unsigned char b2, unsigned char out[2]);
+
+// Converts a line in place from two-byte characters into stroke pairs;
+// an untypable character ends the program.
+void tostroke(char *line);

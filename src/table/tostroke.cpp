@@ -1,0 +1,2 @@
+#include "table/table.h"
+void tostroke(char *) {}

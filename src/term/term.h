@@ -1,0 +1,50 @@
+// The terminal layer: the escape strings for colours, clearing, line
+// deletion and cursor motion, the two rows the screen is laid out by, the
+// output helpers and raw key input. Only this folder knows escape bytes;
+// everyone else writes through the names below.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Set once by initterm; other folders only read them. Tests may point them
+// at readable tokens.
+extern const char *NORMAL;
+extern const char *GREEN;
+extern const char *YELLOW;
+extern const char *BLUE;
+extern const char *MAGENTA;
+extern const char *CYAN;
+extern const char *CLEAR;
+extern const char *DL;
+extern const char *CM;
+
+// scrolltop: first row below the chart; workrow: lines - 3.
+extern std::int16_t scrolltop;
+extern std::int16_t workrow;
+
+void initterm();
+
+void moveto(std::int16_t col, std::int16_t row);
+void dellines(std::int16_t n);
+// Writes s unless it is the colour written last (compared as pointers).
+void setcolor(const char *s);
+// Sets the colour memo without writing anything: the chart assumes normal
+// attributes when it starts.
+void resetcolor(const char *s);
+void putstr(const char *s);
+void putbytes(const char *s, std::size_t n);
+// One two-byte character; a NUL second byte is not written.
+void putkanji(unsigned char first, unsigned char second);
+void putfmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Flushes the output, then reads one key: 0..255, Ctrl-C as -1. End of
+// input is not a key: it ends the program through fatal().
+int getkey();
+
+// Hands everything written so far to the console.
+void flushout();
+
+// Confines scrolling to the rows below the chart where the terminal can,
+// and gives the whole screen back at every way out (see termstr.cpp).
+void chartregion();

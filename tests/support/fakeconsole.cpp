@@ -1,0 +1,114 @@
+#include "support/fakeconsole.h"
+#include "term/console.h"
+#include "term/term.h"
+
+static std::string keys;
+static std::size_t keyat;
+static std::string captured;
+static std::string undo;
+static std::int32_t clocknow, clockstep;
+static std::int64_t millisnow;
+static int winlines, wincolumns;
+
+void fakekeys(const std::string &k)
+{
+    keys = k;
+    keyat = 0;
+}
+
+std::string fakeoutput()
+{
+    flushout();
+    std::string out;
+    out.swap(captured);
+    return out;
+}
+
+void fakeclock(std::int32_t now, std::int32_t step)
+{
+    clocknow = now;
+    clockstep = step;
+}
+
+int fatalstatus(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const fatalexit &e) {
+        return e.status;
+    }
+    return -1;
+}
+
+void tokenterm()
+{
+    NORMAL = "<n>";
+    GREEN = "<green>";
+    YELLOW = "<yellow>";
+    BLUE = "<blue>";
+    MAGENTA = "<magenta>";
+    CYAN = "<cyan>";
+    CLEAR = "<cl>";
+    DL = "<dl>";
+    CM = "<%p1%d,%p2%d>";
+    scrolltop = 17;
+    workrow = 21;
+}
+
+std::string fakeundo()
+{
+    return undo;
+}
+
+void fakewindow(int lines, int columns)
+{
+    winlines = lines;
+    wincolumns = columns;
+}
+
+void conopen() {}
+
+void conwrite(const char *s, std::size_t n)
+{
+    captured.append(s, n);
+}
+
+int conread()
+{
+    if (keyat >= keys.size())
+        return -1;
+    clocknow += clockstep;
+    millisnow += clockstep * 1000;
+    return static_cast<unsigned char>(keys[keyat++]);
+}
+
+std::int32_t conclock()
+{
+    return clocknow;
+}
+
+std::int64_t conmillis()
+{
+    return millisnow;
+}
+
+void conundo(const char *bytes)
+{
+    undo = bytes;
+}
+
+int conlines()
+{
+    return winlines;
+}
+
+int concolumns()
+{
+    return wincolumns;
+}
+
+void fatal()
+{
+    flushout();
+    throw fatalexit{1};
+}

@@ -1,0 +1,15 @@
+#include "support/fakeconsole.h"
+#include "term/term.h"
+
+#include <gtest/gtest.h>
+
+// The fake console captures what the output helpers write, in order.
+TEST(fakeconsole, capturesoutput)
+{
+    tokenterm();
+    moveto(56, 0);
+    putstr("x");
+    setcolor(CYAN);
+    setcolor(CYAN);
+    EXPECT_EQ(fakeoutput(), "<0,56>x<cyan>");
+}
