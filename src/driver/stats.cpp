@@ -78,6 +78,22 @@ static std::int64_t errorrate(std::int64_t errors, std::int64_t keys)
     return errors * 1000 / keys;
 }
 
+// The real figures count only the keys that were not errors; they have no
+// block when errors reach the keys. The pass report and the summary lay
+// them out each in their own form.
+static void showreal(std::int32_t keys, std::int32_t errors, std::int32_t seconds,
+                     const char *perkeyform, const char *perminuteform)
+{
+    std::int32_t real = keys - errors;
+    if (real <= 0)
+        return;
+    putstr(msgreal);
+    putfmt(perkeyform, CYAN, tenths(perkey(seconds, real)), NORMAL);
+    if (seconds > 0)
+        putfmt(perminuteform, CYAN, tenths(perminute(real, seconds)), NORMAL);
+    putstr("\n");
+}
+
 // A pass that took no whole second has no keystrokes per minute; nothing
 // stands in place of the real one, so the line ends after the two blanks.
 void showstat()
@@ -100,14 +116,7 @@ void showstat()
         putfmt(msgperminute, CYAN, tenths(perminute(passkeys, passseconds)), NORMAL);
     putstr("\n");
 
-    std::int32_t real = passkeys - passerrors;
-    if (real > 0) {
-        putstr(msgreal);
-        putfmt(msgrealperkey, CYAN, tenths(perkey(passseconds, real)), NORMAL);
-        if (passseconds > 0)
-            putfmt(msgperminute, CYAN, tenths(perminute(real, passseconds)), NORMAL);
-        putstr("\n");
-    }
+    showreal(passkeys, passerrors, passseconds, msgrealperkey, msgperminute);
 
     if (passkeys > 0)
         putfmt(msgerrorrate, YELLOW, tenths(errorrate(passerrors, passkeys)), NORMAL);
@@ -127,14 +136,7 @@ void showtotal()
     else if (totalkeys > 0)
         putstr("\n");
 
-    std::int32_t real = totalkeys - totalerrors;
-    if (real > 0) {
-        putstr(msgreal);
-        putfmt(msgtotalrealperkey, CYAN, tenths(perkey(totalseconds, real)), NORMAL);
-        if (totalseconds > 0)
-            putfmt(msgtotalrealperminute, CYAN, tenths(perminute(real, totalseconds)), NORMAL);
-        putstr("\n");
-    }
+    showreal(totalkeys, totalerrors, totalseconds, msgtotalrealperkey, msgtotalrealperminute);
 
     if (totalkeys > 0)
         putfmt(msgtotalerrorrate, YELLOW, tenths(errorrate(totalerrors, totalkeys)), NORMAL);
