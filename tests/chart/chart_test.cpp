@@ -222,3 +222,13 @@ TEST_F(chart, colourmemoresetatstart)
     fakeoutput();
     EXPECT_EQ(drawn({"%RL", "61"}), first);
 }
+
+// A cell cut short at the end of zekin.tbl has a NUL second byte; its
+// first byte is shown alone and no NUL reaches the terminal.
+TEST_F(chart, shortcellwritesnonul)
+{
+    showtab[5][0][1] = '\0';
+    std::string out = drawn({"%RL", "61"});
+    EXPECT_EQ(out.find('\0'), std::string::npos);
+    EXPECT_EQ(chartlines(out)[0].rfind("<0,0>+\x81<blue>", 0), 0u);
+}
