@@ -25,19 +25,7 @@ std::string found(const std::string &name)
     return s;
 }
 
-class findfiletest : public ::testing::Test {
-protected:
-    scratchdir dir;
-    const char *oldlibdir = libdir;
-    std::string lib;
-    void SetUp() override
-    {
-        std::filesystem::create_directory("lib");
-        lib = (dir.path / "lib").string();
-        libdir = lib.c_str();
-    }
-    void TearDown() override { libdir = oldlibdir; }
-};
+using findfiletest = withlibrary;
 
 TEST_F(findfiletest, plainnamefirstthenlibrary)
 {

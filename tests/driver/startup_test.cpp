@@ -92,6 +92,16 @@ const argcase argcases[] = {
     {"the edges of the range", {"-32767", "a", "--32768", "b"}, {{"a", 32767}, {"b", -32768}}},
 };
 
+// Other folders' tests read the flags and the list too: leave them as a
+// run without options would.
+void defaults()
+{
+    blankecho = 0;
+    endkey = 0xFF;
+    shuffleflag = 0;
+    lessonlist.fill(lessonspec{nullptr, 0});
+}
+
 class readargstest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,6 +109,7 @@ protected:
         tokenterm();
         fakeoutput();
     }
+    void TearDown() override { defaults(); }
 };
 
 TEST_F(readargstest, commandlines)
@@ -217,7 +228,12 @@ protected:
     envvar varku{"VARKU", nullptr};
     const char *oldlibdir = libdir;
     void SetUp() override { fakeoutput(); }
-    void TearDown() override { libdir = oldlibdir; }
+    void TearDown() override
+    {
+        libdir = oldlibdir;
+        tableeuc = false;
+        defaults();
+    }
 
     int run(std::vector<std::string> args, std::string &out)
     {

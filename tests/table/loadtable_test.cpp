@@ -14,21 +14,21 @@
 
 namespace {
 
-class loadtabletest : public ::testing::Test {
+class loadtabletest : public withlibrary {
 protected:
-    scratchdir dir;
-    const char *oldlibdir = libdir;
-    std::string lib;
     void SetUp() override
     {
+        withlibrary::SetUp();
         initkeypos();
         tokenterm();
         fakeoutput();
-        std::filesystem::create_directory("lib");
-        lib = (dir.path / "lib").string();
-        libdir = lib.c_str();
     }
-    void TearDown() override { libdir = oldlibdir; }
+    // Other tests fill the table in code and take it for Shift_JIS.
+    void TearDown() override
+    {
+        withlibrary::TearDown();
+        tableeuc = false;
+    }
 };
 
 std::string badline(int lineno)

@@ -3,6 +3,8 @@
 // the Shift_JIS form of a readable text to compare messages against.
 #pragma once
 
+#include "driver/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -44,6 +46,22 @@ inline void writefile(const std::string &name, const std::string &bytes)
         std::filesystem::create_directories(p.parent_path());
     std::ofstream(name, std::ios::binary) << bytes;
 }
+
+// A scratch directory with an empty library directory "lib" in it, which
+// libdir names for the test.
+class withlibrary : public ::testing::Test {
+protected:
+    scratchdir dir;
+    const char *oldlibdir = libdir;
+    std::string lib;
+    void SetUp() override
+    {
+        std::filesystem::create_directory("lib");
+        lib = (dir.path / "lib").string();
+        libdir = lib.c_str();
+    }
+    void TearDown() override { libdir = oldlibdir; }
+};
 
 // Sets or unsets an environment variable for one scope.
 struct envvar {
