@@ -48,8 +48,8 @@ static bool eucbyte(unsigned char b)
 }
 
 // An EUC-JP table has both bytes of every cell in 0xA1..0xFE. A Shift_JIS
-// table cannot: its cells from the first rows of JIS X 0208 lead with
-// 0x81..0x9F, so one such cell settles it.
+// table in real use has cells that lead with 0x81..0x9F or trail below
+// 0xA1, so one such cell settles it.
 static bool iseuc()
 {
     for (const auto &row : stroketab)
