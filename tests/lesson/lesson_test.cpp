@@ -111,7 +111,8 @@ protected:
     }
 };
 
-struct filerow {
+// A file's text and the lesson read from it.
+struct textrow {
     std::string text;
     lines want;
     const char *why;
@@ -120,7 +121,7 @@ struct filerow {
 TEST_F(lessontest, readsalessonfile)
 {
     const std::string n = keys(12, 3), h = keys(5, 20);
-    const std::vector<filerow> rows = {
+    const std::vector<textrow> rows = {
         {"%RL\n# from the right\n" + nichi + hon + "\n\n" + ren + shu + "\n",
          {"%RL", n + h, "", keys(39, 0) + keys(20, 21)},
          "the marker is a line like any other; comments go, blank lines stay"},
@@ -141,7 +142,7 @@ TEST_F(lessontest, readsalessonfile)
         {repeat(nichi, 63) + "\n", {repeat(n, 63), ""}, "63 kanji"},
         {repeat(nichi, 64) + "\n", {repeat(n, 63), n}, "64 kanji"},
     };
-    for (const filerow &r : rows)
+    for (const textrow &r : rows)
         EXPECT_EQ(readfile(r.text), r.want) << r.why;
 }
 
@@ -199,16 +200,10 @@ TEST_F(lessontest, namesoneandtenfindtheirownheaders)
     }
 }
 
-struct bookrow {
-    std::string text;
-    lines want;
-    const char *why;
-};
-
 TEST_F(lessontest, readsalessonfromthebook)
 {
     const std::string n = keys(12, 3), h = keys(5, 20);
-    const std::vector<bookrow> rows = {
+    const std::vector<textrow> rows = {
         {"Lesson 2:LL\n" + go + "\nLesson 3:RL\n================\n# review\n" + nichi +
              "\n" + hon + "\nLesson 4:LR\n" + ren + "\n",
          {"%RL", n, h}, "the lines of lesson 3 alone"},
@@ -224,7 +219,7 @@ TEST_F(lessontest, readsalessonfromthebook)
         {"Lesson 3:RL\n-\n" + nichi + "\nLesson 3:LL\n-\n" + hon + "\n", {"%RL", n},
          "the first matching header"},
     };
-    for (const bookrow &r : rows) {
+    for (const textrow &r : rows) {
         book(r.text);
         EXPECT_EQ(readbook(slots.data(), linetabsize, libdir, "3"), 1) << r.why;
         EXPECT_EQ(stored(), r.want) << r.why;
