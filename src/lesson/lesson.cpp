@@ -36,6 +36,21 @@ static const char msgtoomany[] =
 // the stack.
 static textfile lessonfile;
 
+// A fatal exit in the middle of a read leaves its stream open; where the
+// program goes on after one (the tests do), the next open closes it.
+static void openlesson(FILE *fp)
+{
+    if (lessonfile.fp != nullptr)
+        std::fclose(lessonfile.fp);
+    textopen(lessonfile, fp);
+}
+
+static void closelesson()
+{
+    std::fclose(lessonfile.fp);
+    lessonfile.fp = nullptr;
+}
+
 // Messages go below the chart, which stays on the screen.
 static void workline()
 {
@@ -120,14 +135,14 @@ int readbook(char **slots, int room, const char *dir, const char *name)
     FILE *fp = findfile(path.c_str(), "r");
     if (fp == nullptr)
         return 0;
-    textopen(lessonfile, fp);
+    openlesson(fp);
     char buf[linesize];
     if (!findheader(lessonfile, header, buf)) {
-        std::fclose(fp);
+        closelesson();
         return 0;
     }
     if (room < 2) {
-        std::fclose(fp);
+        closelesson();
         toomany();
     }
     slots[0] = makemarker(buf, header.size());
@@ -135,16 +150,16 @@ int readbook(char **slots, int room, const char *dir, const char *name)
     // The line under a header belongs to the book's layout, not the lesson.
     readtext(lessonfile, buf, linesize);
     readlines(slots + 1, room - 1, lessonfile);
-    std::fclose(fp);
+    closelesson();
     return 1;
 }
 
 void readlesson(char **slots, int room, const char *name)
 {
     if (FILE *fp = findfile(name, "r")) {
-        textopen(lessonfile, fp);
+        openlesson(fp);
         readlines(slots, room, lessonfile);
-        std::fclose(fp);
+        closelesson();
         return;
     }
     if (readbook(slots, room, libdir, name))

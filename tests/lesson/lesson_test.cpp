@@ -276,6 +276,30 @@ TEST_F(lessontest, untypablelineendstheprogram)
     EXPECT_EQ(stored(), (lines{keys(12, 3), keys(5, 20)}));
 }
 
+static int openfiles()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto &e : fs::directory_iterator("/proc/self/fd"))
+        n++;
+    return n;
+}
+
+// Where the program goes on after a fatal exit (tests, fuzzing), the
+// stream that was being read does not stay open.
+TEST_F(lessontest, fatalexitleavesnostreamopen)
+{
+    write(dir / "bad", nichi + "\n" + hyo + "\n");
+    write(dir / "good", nichi + "\n");
+    book("Lesson b:RL\n-\n" + hyo + "\n");
+    const int before = openfiles();
+    for (const char *name : {"bad", "b"}) {
+        EXPECT_EQ(fatalstatus([&] { readlesson(slots.data(), linetabsize, name); }), 1);
+        freelesson(slots.data());
+    }
+    readlesson(slots.data(), linetabsize, "good");
+    EXPECT_EQ(openfiles(), before);
+}
+
 TEST_F(lessontest, linetableholds999entries)
 {
     const std::string line = nichi + "\n";
