@@ -291,6 +291,9 @@ TEST_F(lessontest, fatalexitleavesnostreamopen)
     write(dir / "bad", nichi + "\n" + hyo + "\n");
     write(dir / "good", nichi + "\n");
     book("Lesson b:RL\n-\n" + hyo + "\n");
+    // an earlier test may have left one open: this read closes it
+    readlesson(slots.data(), linetabsize, "good");
+    freelesson(slots.data());
     const int before = openfiles();
     for (const char *name : {"bad", "b"}) {
         EXPECT_EQ(fatalstatus([&] { readlesson(slots.data(), linetabsize, name); }), 1);
