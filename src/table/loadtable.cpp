@@ -8,6 +8,7 @@
 #include "term/term.h"
 
 #include <cstdio>
+#include <cstring>
 
 unsigned char stroketab[nkeys][nkeys][2];
 unsigned char showtab[nkeys][nkeys][2];
@@ -126,6 +127,10 @@ void loadtable()
     readtext(tf, line, linesize);
     int lineno = 1;
     for (int k = 0; k < nkeys; k++) {
+        // A piece that ends after a first byte (a short last line) has its
+        // terminating NUL as that cell's second byte; what lies past it
+        // must read as the end too, not as the line read before.
+        std::memset(line, 0, sizeof line);
         readtext(tf, line, linesize);
         lineno++;
         for (int j = 0; j < nkeys; j++) {
