@@ -1,0 +1,147 @@
+// The terminal layer on a real pseudo-terminal: raw keys, and the terminal
+// left as it was found on every way out.
+#include "e2e/pty.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+static ptyrun probe(std::vector<ptystep> steps)
+{
+    ptyrun r;
+    r.path = TERMPROBE_BIN;
+    r.env = {{"LC_ALL", "C"}};
+    r.steps = std::move(steps);
+    return r;
+}
+
+static ptystep waitfor(const std::string &text, const std::string &keys = "")
+{
+    ptystep s;
+    s.waitfor = text;
+    s.keys = keys;
+    return s;
+}
+
+static ptystep sendsignal(int sig)
+{
+    ptystep s;
+    s.signal = sig;
+    return s;
+}
+
+static ptystep snapshot(const std::string &text)
+{
+    ptystep s;
+    s.waitfor = text;
+    s.snapshot = true;
+    return s;
+}
+
+// While the program reads keys: one byte at a time, no echo, no signals
+// from the keyboard, CR untranslated, all eight bits, "\n" out as CR LF.
+static void expectraw(const struct termios &t)
+{
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(t.c_iflag & (ICRNL | IXON | ISTRIP | PARMRK), 0u);
+    EXPECT_EQ(t.c_oflag & (OPOST | ONLCR), tcflag_t(OPOST | ONLCR));
+    EXPECT_EQ(t.c_cc[VMIN], 1);
+    EXPECT_EQ(t.c_cc[VTIME], 0);
+}
+
+// Keys arrive as the bytes typed: Return is 13, Ctrl-C is -1 and does not
+// interrupt, Ctrl-Z and Ctrl-\ are keys too, 255 comes through whole.
+TEST(term, rawkeys)
+{
+    ptyresult out = runpty(probe({snapshot("ready\r\n"), waitfor("", "\r\x03\x1a\x1c\xff" "q")}));
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find("key 13\r\nkey -1\r\nkey 26\r\nkey 28\r\nkey 255\r\nkey 113\r\n"),
+              std::string::npos)
+        << describe(out);
+    ASSERT_EQ(out.snapshots.size(), 1u);
+    expectraw(out.snapshots[0]);
+    EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+struct endrow {
+    const char *what;
+    std::vector<ptystep> steps;
+    int status;
+    int signal;
+};
+
+// Every way out leaves the terminal as it was found.
+TEST(term, restoredoneveryexit)
+{
+    const endrow rows[] = {
+        {"normal exit", {waitfor("ready", "q")}, 0, 0},
+        {"fatal exit", {waitfor("ready", "f")}, 1, 0},
+        {"SIGTERM", {waitfor("ready"), sendsignal(SIGTERM)}, -1, SIGTERM},
+        {"SIGHUP", {waitfor("ready"), sendsignal(SIGHUP)}, -1, SIGHUP},
+        {"SIGINT", {waitfor("ready"), sendsignal(SIGINT)}, -1, SIGINT},
+        {"SIGQUIT", {waitfor("ready"), sendsignal(SIGQUIT)}, -1, SIGQUIT},
+    };
+    for (const endrow &row : rows) {
+        ptyresult out = runpty(probe(row.steps));
+        EXPECT_FALSE(out.timedout) << row.what << ": " << describe(out);
+        EXPECT_EQ(out.status, row.status) << row.what;
+        EXPECT_EQ(out.signal, row.signal) << row.what;
+        ASSERT_TRUE(out.haveafter) << row.what;
+        EXPECT_TRUE(sameterm(out.before, out.after)) << row.what;
+    }
+}
+
+// Settings an earlier program left behind (no output processing, stripped
+// high bit) do not stay in force while the program runs, and come back at
+// its end.
+TEST(term, rawwhateverwasleft)
+{
+    ptyrun r = probe({snapshot("ready\n"), waitfor("", "q")});
+    r.path = "/bin/sh";
+    r.args = {"-c", "stty -opost istrip; exec " TERMPROBE_BIN};
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    ASSERT_EQ(out.snapshots.size(), 1u);
+    expectraw(out.snapshots[0]);
+    EXPECT_EQ(out.after.c_oflag & OPOST, 0u);
+    EXPECT_NE(out.after.c_iflag & ISTRIP, 0u);
+}
+
+// End of input is not a key: the program ends with status 1, at once.
+TEST(term, endofinput)
+{
+    ptystep end;
+    end.closeinput = true;
+
+    // A pipe that runs dry after two keys.
+    ptyrun piped = probe({waitfor("ready", "ab"), waitfor("key 98"), end});
+    piped.inputpipe = true;
+    ptyresult out = runpty(piped);
+    EXPECT_FALSE(out.timedout) << describe(out);
+    EXPECT_EQ(out.status, 1) << describe(out);
+
+    // A terminal that went away under a program that does not own it.
+    ptyrun closed = probe({waitfor("ready"), end});
+    closed.noctty = true;
+    out = runpty(closed);
+    EXPECT_FALSE(out.timedout) << describe(out);
+    EXPECT_EQ(out.status, 1) << describe(out);
+
+    // The same for the program that owns it: the hangup ends it.
+    ptyrun hungup = probe({waitfor("ready"), end});
+    out = runpty(hungup);
+    EXPECT_FALSE(out.timedout) << describe(out);
+    EXPECT_EQ(out.signal, SIGHUP) << describe(out);
+}
+
+// Input left non-blocking by another program is waited on, not taken for
+// its end.
+TEST(term, nonblockinginput)
+{
+    ptyrun r = probe({waitfor("ready"), [] { ptystep s; s.pausems = 300; s.keys = "q"; return s; }()});
+    r.path = "/usr/bin/python3";
+    r.args = {"-c", "import os,fcntl; fcntl.fcntl(0, fcntl.F_SETFL, os.O_NONBLOCK); "
+                    "os.execv('" TERMPROBE_BIN "', ['termprobe'])"};
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find("key 113"), std::string::npos) << describe(out);
+}
