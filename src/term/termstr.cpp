@@ -162,14 +162,17 @@ void chartregion()
         return;
     std::int16_t lastrow = static_cast<std::int16_t>(termlines - 1);
     // The library takes the bottom row as its column argument.
+    // tgoto answers in one buffer of its own, so each answer is copied
+    // before the next question.
     const char *set = tgoto(CS, lastrow, scrolltop);
     if (set == nullptr)
         return;
     std::string region = set;
-    const char *whole = tgoto(CS, lastrow, 0);
-    const char *bottom = tgoto(CM, 0, lastrow);
-    std::string undo = whole != nullptr ? whole : "";
-    undo += bottom != nullptr ? bottom : "";
+    std::string undo;
+    if (const char *whole = tgoto(CS, lastrow, 0))
+        undo = whole;
+    if (const char *bottom = tgoto(CM, 0, lastrow))
+        undo += bottom;
     putstr(region.c_str());
     conundo(undo.c_str(), region.c_str());
 }

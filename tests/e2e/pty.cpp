@@ -26,12 +26,48 @@ struct running {
     int master = -1;
     int input = -1;   // where keys go: the master or the pipe
     pid_t pid = -1;
+    pid_t program = -1;   // where signals go: pid, or the job under it
     bool ended = false;
     int waitstatus = 0;
     steady::time_point deadline;
 };
 
-[[noreturn]] void startchild(const ptyrun &r, int slave, int pipein)
+// The job-control parent: puts the program in a group of its own in the
+// foreground, reports its pid, stops itself whenever the program stops and
+// passes a SIGCONT on to it, and ends the way the program ended. Returns in
+// the program's process.
+void jobparent(int report)
+{
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        close(report);
+        return;
+    }
+    setpgid(job, job);
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(STDIN_FILENO, job);
+    ssize_t w = write(report, &job, sizeof job);
+    (void)w;
+    close(report);
+    for (;;) {
+        int st;
+        if (waitpid(job, &st, WUNTRACED) != job)
+            _exit(127);
+        if (WIFSTOPPED(st)) {
+            raise(SIGSTOP);
+            kill(job, SIGCONT);
+            continue;
+        }
+        if (WIFEXITED(st))
+            _exit(WEXITSTATUS(st));
+        signal(WTERMSIG(st), SIG_DFL);
+        kill(getpid(), WTERMSIG(st));
+        _exit(128 + WTERMSIG(st));
+    }
+}
+
+[[noreturn]] void startchild(const ptyrun &r, int slave, int pipein, int report)
 {
     if (login_tty(slave) != 0)
         _exit(127);
@@ -47,6 +83,8 @@ struct running {
     }
     if (!r.dir.empty() && chdir(r.dir.c_str()) != 0)
         _exit(127);
+    if (r.jobcontrol)
+        jobparent(report);
     std::vector<std::string> envstr;
     for (const auto &[k, v] : r.env)
         envstr.push_back(k + "=" + v);
@@ -154,8 +192,9 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
     }
     if (!s.keys.empty() && run.input >= 0)
         writeall(run.input, s.keys);
+    // A job goes on when its parent does, which passes SIGCONT on.
     if (s.signal != 0)
-        kill(run.pid, s.signal);
+        kill(s.signal == SIGCONT ? run.pid : run.program, s.signal);
     if (s.waitstopped && !waituntil(run, [&] { return stopped(run); })) {
         run.out.timedout = true;
         return false;
@@ -198,19 +237,31 @@ ptyresult runpty(const ptyrun &r)
     int pipefd[2] = {-1, -1};
     if (r.inputpipe && pipe(pipefd) != 0)
         return out;
+    int report[2] = {-1, -1};
+    if (r.jobcontrol && pipe(report) != 0)
+        return out;
     pid_t pid = fork();
     if (pid == 0) {
         close(master);
         if (pipefd[1] >= 0)
             close(pipefd[1]);
-        startchild(r, slave, pipefd[0]);
+        if (report[0] >= 0)
+            close(report[0]);
+        startchild(r, slave, pipefd[0], report[1]);
     }
     close(slave);
+    pid_t program = pid;
+    if (r.jobcontrol) {
+        close(report[1]);
+        if (read(report[0], &program, sizeof program) != sizeof program)
+            program = pid;
+        close(report[0]);
+    }
     if (pipefd[0] >= 0)
         close(pipefd[0]);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
-    running run{r, out, master, -1, pid, false, 0, {}};
+    running run{r, out, master, -1, pid, program, false, 0, {}};
     run.input = r.inputpipe ? pipefd[1] : master;
     run.deadline = steady::now() + std::chrono::milliseconds(r.timeoutms);
 
@@ -221,6 +272,7 @@ ptyresult runpty(const ptyrun &r)
     waituntil(run, [] { return false; });
     if (!run.ended) {
         out.timedout = true;
+        kill(program, SIGKILL);
         kill(pid, SIGKILL);
         kill(pid, SIGCONT);
         waitpid(pid, &run.waitstatus, 0);

@@ -58,6 +58,13 @@ struct ptyrun {
     // The program runs without a controlling terminal, so that closing the
     // master reaches it as end of input rather than as SIGHUP.
     bool noctty = false;
+    // The program runs as a foreground job under a small job-control
+    // parent on the terminal, as under an interactive shell, so that a
+    // SIGTSTP stops it (the kernel drops SIGTSTP for a session leader's
+    // own group, which has no parent in its session). Signals go to the
+    // program; waitstopped then sees the job stopped, and a SIGCONT step
+    // lets it go on.
+    bool jobcontrol = false;
 };
 
 struct ptyresult {

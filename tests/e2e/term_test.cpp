@@ -95,7 +95,7 @@ TEST(term, restoredoneveryexit)
 // its end.
 TEST(term, rawwhateverwasleft)
 {
-    ptyrun r = probe({snapshot("ready\n"), waitfor("", "q")});
+    ptyrun r = probe({snapshot("ready\r\n"), waitfor("", "q")});
     r.path = "/bin/sh";
     r.args = {"-c", "stty -opost istrip; exec " TERMPROBE_BIN};
     ptyresult out = runpty(r);
@@ -144,4 +144,75 @@ TEST(term, nonblockinginput)
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 0) << describe(out);
     EXPECT_NE(out.output.find("key 113"), std::string::npos) << describe(out);
+}
+
+// With a scroll region set: every way out gives the whole screen back and
+// leaves the cursor on the last row; a stop from outside gives it back
+// too, and going on sets it again, in raw mode again.
+TEST(term, scrollregion)
+{
+    const std::string set = "\x1b[18;30r";
+    const std::string undo = "\x1b[1;30r\x1b[30;1H";
+
+    ptyrun r = probe({waitfor("ready", "r"), waitfor("region\r\n", "q")});
+    r.env["TERM"] = "xterm";
+    r.rows = 30;
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    std::size_t at = out.output.find(set);
+    ASSERT_NE(at, std::string::npos) << describe(out);
+    EXPECT_EQ(out.output.substr(out.output.size() - undo.size()), undo) << describe(out);
+
+    ptystep stop = sendsignal(SIGTSTP);
+    stop.waitstopped = true;
+    stop.snapshot = true;
+    r.steps = {waitfor("ready", "r"), waitfor("region\r\n"), stop, sendsignal(SIGCONT),
+               snapshot(set), waitfor("", "q")};
+    r.jobcontrol = true;
+    out = runpty(r);
+    r.jobcontrol = false;
+    EXPECT_EQ(out.status, 0) << describe(out);
+    ASSERT_EQ(out.snapshots.size(), 2u) << describe(out);
+    EXPECT_TRUE(sameterm(out.before, out.snapshots[0]));
+    expectraw(out.snapshots[1]);
+    EXPECT_NE(out.output.find("region\r\n" + undo + set), std::string::npos) << describe(out);
+
+    r.steps = {waitfor("ready", "r"), waitfor("region\r\n"), sendsignal(SIGTERM)};
+    out = runpty(r);
+    EXPECT_EQ(out.signal, SIGTERM) << describe(out);
+    EXPECT_EQ(out.output.substr(out.output.size() - undo.size()), undo) << describe(out);
+    EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+// Without a scroll region in the entry, asking for one writes nothing and
+// nothing is written at the way out.
+TEST(term, noscrollregion)
+{
+    ptyrun r = probe({waitfor("ready", "r"), waitfor("region\r\n", "q")});
+    r.env["TERM"] = "vt52";
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(out.output, "rows 17 21\r\nready\r\nkey 114\r\nregion\r\nkey 113\r\n");
+}
+
+// The Shift_JIS output reaches a UTF-8 or EUC-JP terminal in its charset,
+// and a C one unchanged.
+TEST(term, outputcharset)
+{
+    struct row {
+        const char *var, *locale, *shown;
+    };
+    const row rows[] = {
+        {"LANG", "ja_JP.UTF-8", "\xe6\xbc\xa2\xe5\xad\x97\xef\xbd\xb1"},
+        {"LC_CTYPE", "ja_JP.eucJP", "\xb4\xc1\xbb\xfa\x8e\xb1"},
+        {"LC_ALL", "C", "\x8a\xbf\x8e\x9a\xb1"},
+    };
+    for (const row &w : rows) {
+        ptyrun r = probe({waitfor("ready", "k"), waitfor("key 107\r\n", "q")});
+        r.env = {{w.var, w.locale}};
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, 0) << describe(out);
+        EXPECT_NE(out.output.find(std::string("key 107\r\n") + w.shown + "\r\n"), std::string::npos)
+            << w.locale << ": " << describe(out);
+    }
 }
