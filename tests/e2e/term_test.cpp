@@ -216,3 +216,19 @@ TEST(term, outputcharset)
             << w.locale << ": " << describe(out);
     }
 }
+
+// varku itself: called without lessons it ends with status 1 and leaves
+// the terminal as it was.
+TEST(term, varkuusageexit)
+{
+    for (const char *bin : {VARKU_BIN, VARKU_DVORAK_BIN}) {
+        ptyrun r = probe({});
+        r.path = bin;
+        r.env = {{"LC_ALL", "C"}, {"TERM", "xterm"}, {"VARKU", VARKU_SOURCE_DIR}};
+        ptyresult out = runpty(r);
+        EXPECT_FALSE(out.timedout) << bin << ": " << describe(out);
+        EXPECT_EQ(out.status, 1) << bin << ": " << describe(out);
+        ASSERT_TRUE(out.haveafter);
+        EXPECT_TRUE(sameterm(out.before, out.after)) << bin;
+    }
+}
