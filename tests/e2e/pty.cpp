@@ -305,7 +305,8 @@ std::string describe(const ptyresult &r)
     if (r.timedout)
         s += ", timed out";
     s += ", output:\n";
-    for (unsigned char c : r.output) {
+    for (char ch : r.output) {
+        unsigned char c = static_cast<unsigned char>(ch);
         if (c == '\n' || (c >= 0x20 && c < 0x7f)) {
             s.push_back(static_cast<char>(c));
         } else {
