@@ -3,6 +3,7 @@
 // by the run's deadline.
 #include "e2e/pty.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
@@ -316,4 +317,166 @@ std::string describe(const ptyresult &r)
         }
     }
     return s;
+}
+
+namespace {
+
+struct screen {
+    std::vector<std::string> cells;
+    int rows, cols;
+    int row = 0, col = 0;
+    int top = 0, bottom;
+
+    screen(int r, int c) : cells(static_cast<std::size_t>(r), std::string(static_cast<std::size_t>(c), ' ')), rows(r), cols(c), bottom(r - 1) {}
+
+    std::string &line(int r) { return cells[static_cast<std::size_t>(r)]; }
+
+    // Lines from..bottom move up by n inside the region; blanks come in.
+    void deletelines(int from, int n)
+    {
+        for (int i = 0; i < n; i++) {
+            for (int r = from; r < bottom; r++)
+                line(r) = line(r + 1);
+            line(bottom).assign(static_cast<std::size_t>(cols), ' ');
+        }
+    }
+
+    void insertlines(int from, int n)
+    {
+        for (int i = 0; i < n; i++) {
+            for (int r = bottom; r > from; r--)
+                line(r) = line(r - 1);
+            line(from).assign(static_cast<std::size_t>(cols), ' ');
+        }
+    }
+
+    void linefeed()
+    {
+        if (row == bottom)
+            deletelines(top, 1);
+        else if (row < rows - 1)
+            row++;
+    }
+
+    void put(char c)
+    {
+        if (col >= cols) {
+            col = 0;
+            linefeed();
+        }
+        line(row)[static_cast<std::size_t>(col)] = c;
+        col++;
+    }
+
+    void clamp()
+    {
+        row = std::max(0, std::min(row, rows - 1));
+        col = std::max(0, std::min(col, cols - 1));
+    }
+
+    void csi(const std::vector<int> &p, char final)
+    {
+        auto arg = [&](std::size_t i, int dflt) { return i < p.size() && p[i] > 0 ? p[i] : dflt; };
+        switch (final) {
+        case 'H':
+        case 'f':
+            row = arg(0, 1) - 1;
+            col = arg(1, 1) - 1;
+            clamp();
+            break;
+        case 'A': row -= arg(0, 1); clamp(); break;
+        case 'B': row += arg(0, 1); clamp(); break;
+        case 'C': col += arg(0, 1); clamp(); break;
+        case 'D': col -= arg(0, 1); clamp(); break;
+        case 'J': {
+            int mode = p.empty() ? 0 : p[0];
+            for (int r = 0; r < rows; r++)
+                if (mode == 2 || mode == 3 || (mode == 0 && r > row) || (mode == 1 && r < row))
+                    line(r).assign(static_cast<std::size_t>(cols), ' ');
+            if (mode == 0)
+                line(row).replace(static_cast<std::size_t>(col), std::string::npos, static_cast<std::size_t>(cols - col), ' ');
+            if (mode == 1)
+                line(row).replace(0, static_cast<std::size_t>(col + 1), static_cast<std::size_t>(col + 1), ' ');
+            break;
+        }
+        case 'K': {
+            int mode = p.empty() ? 0 : p[0];
+            std::size_t from = mode == 0 ? static_cast<std::size_t>(col) : 0;
+            std::size_t to = mode == 1 ? static_cast<std::size_t>(col + 1) : static_cast<std::size_t>(cols);
+            line(row).replace(from, to - from, to - from, ' ');
+            break;
+        }
+        case 'M':
+            if (row >= top && row <= bottom)
+                deletelines(row, std::min(arg(0, 1), bottom - row + 1));
+            col = 0;
+            break;
+        case 'L':
+            if (row >= top && row <= bottom)
+                insertlines(row, std::min(arg(0, 1), bottom - row + 1));
+            col = 0;
+            break;
+        case 'r': {
+            int t = arg(0, 1) - 1, b = arg(1, rows) - 1;
+            if (t < b && b < rows) {
+                top = t;
+                bottom = b;
+                row = 0;
+                col = 0;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> screenof(const std::string &output, int rows, int cols)
+{
+    screen sc(rows, cols);
+    for (std::size_t i = 0; i < output.size(); i++) {
+        char c = output[i];
+        if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+            std::vector<int> params;
+            int n = -1;
+            std::size_t j = i + 2;
+            for (; j < output.size(); j++) {
+                char d = output[j];
+                if (d >= '0' && d <= '9') {
+                    n = (n < 0 ? 0 : n * 10) + (d - '0');
+                } else if (d == ';') {
+                    params.push_back(n);
+                    n = -1;
+                } else if (d >= 0x40 && d <= 0x7e) {
+                    break;
+                }
+            }
+            if (n >= 0 || !params.empty())
+                params.push_back(n);
+            if (j < output.size() && output[i + 2] != '?' && output[i + 2] != '>')
+                sc.csi(params, output[j]);
+            i = j;
+        } else if (c == '\x1b') {
+            // ESC ( B and the like: an intermediate byte, then the final.
+            std::size_t j = i + 1;
+            while (j < output.size() && output[j] >= 0x20 && output[j] <= 0x2f)
+                j++;
+            i = j;
+        } else if (c == '\r') {
+            sc.col = 0;
+        } else if (c == '\n') {
+            sc.linefeed();
+        } else if (c == '\b') {
+            if (sc.col > 0)
+                sc.col--;
+        } else if (c == '\t') {
+            sc.col = std::min(cols - 1, (sc.col / 8 + 1) * 8);
+        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+            sc.put(c);
+        }
+    }
+    return sc.cells;
 }

@@ -85,3 +85,13 @@ ptyresult runpty(const ptyrun &r);
 bool sameterm(const struct termios &a, const struct termios &b);
 // A readable account of a run for a failed expectation.
 std::string describe(const ptyresult &r);
+
+// The screen that output leaves on a terminal of rows x cols, one string
+// of cols bytes per row (blank cells are spaces). One byte is one cell,
+// which is right for the program's Shift_JIS output under LC_ALL=C. It
+// knows what the program and the common entries write: cursor motion
+// (CUP, CUU/CUD/CUF/CUB), clearing (ED, EL), line deletion and insertion
+// (DL, IL) and the scroll region (DECSTBM) with scrolling inside it at a
+// line feed on its last row; CR, LF, BS and TAB; SGR and other sequences
+// are read and ignored.
+std::vector<std::string> screenof(const std::string &output, int rows = 24, int cols = 80);

@@ -232,3 +232,37 @@ TEST(term, varkuusageexit)
         EXPECT_TRUE(sameterm(out.before, out.after)) << bin;
     }
 }
+
+// The chart stays where it was drawn while the pass reports below it run
+// past the last row: with a scroll region only the rows below it scroll.
+// Without one (no TERM) the whole screen scrolls, as the model shows.
+TEST(term, chartstaysput)
+{
+    for (bool region : {true, false}) {
+        ptyrun r = probe({waitfor("ready", "c"), waitfor("drawn\r\n", "p"), waitfor("report d\r\n", "p"),
+                          waitfor("report d\r\n", "p"), waitfor("report d\r\n", "q")});
+        if (region)
+            r.env["TERM"] = "xterm-256color";
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, 0) << describe(out);
+        std::size_t last = out.output.rfind("report d\r\n");
+        ASSERT_NE(last, std::string::npos) << describe(out);
+        std::vector<std::string> sc = screenof(out.output.substr(0, last + 10), 24, 80);
+        bool intact = sc[0].substr(56, 5) == "title";
+        for (int row = 0; row < 17; row++) {
+            char want[16];
+            std::snprintf(want, sizeof want, "chart %02d", row);
+            intact = intact && sc[static_cast<std::size_t>(row)].substr(0, 8) == want;
+        }
+        EXPECT_EQ(intact, region) << (region ? "with" : "without") << " a region:\n"
+                                  << [&] {
+                                         std::string all;
+                                         for (const std::string &l : sc)
+                                             all += l + "|\n";
+                                         return all;
+                                     }();
+        if (region) {
+            EXPECT_EQ(sc[22].substr(0, 8), "report d");
+        }
+    }
+}

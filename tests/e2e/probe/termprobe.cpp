@@ -3,11 +3,28 @@
 // rows and each key it reads, and ends in the ways the program can end.
 //   q  exit with status 0        f  a fatal exit (status 1)
 //   r  set the chart's scroll region
+//   c  clear, draw a 17-row chart with a title beside it, set the region
+//   p  a pass report: six lines deleted below the chart, four written
+//      from workrow on (past the last row of a 24-line screen)
 // End of input ends it through getkey like any other reader of keys.
 #include "term/term.h"
 #include "term/console.h"
 
 #include <cstdlib>
+
+static void drawchart()
+{
+    putstr(CLEAR);
+    chartregion();
+    for (int row = 0; row < 17; row++) {
+        moveto(0, static_cast<std::int16_t>(row));
+        putfmt("chart %02d", row);
+    }
+    moveto(56, 0);
+    putstr("title");
+    moveto(0, workrow);
+    putstr("drawn\n");
+}
 
 int main()
 {
@@ -16,6 +33,17 @@ int main()
     putstr("ready\n");
     for (;;) {
         int c = getkey();
+        if (c == 'c') {
+            drawchart();
+            continue;
+        }
+        if (c == 'p') {
+            moveto(0, scrolltop);
+            dellines(6);
+            moveto(0, workrow);
+            putstr("\nreport a\nreport b\nreport c\nreport d\n");
+            continue;
+        }
         putfmt("key %d\n", c);
         if (c == 'q')
             std::exit(0);
