@@ -28,14 +28,17 @@ static struct termios rawmode;
 static volatile sig_atomic_t raw;
 static bool opened;
 
-// The undo and redo bytes are fixed buffers so that a signal handler can
-// write them while the program was in the middle of anything.
+// The undo bytes are a fixed buffer so that a signal handler can write
+// them while the program was in the middle of anything.
 constexpr std::size_t undosize = 256;
 struct undobytes {
     std::array<char, undosize> bytes;
     std::size_t n;
 };
-static undobytes undo, redo;
+static undobytes undo;
+// Set when a stopped program went on while the chart's scroll region was
+// in force: the next key read sets the region again.
+static volatile sig_atomic_t regionlost;
 
 static std::string converted;
 
@@ -114,10 +117,15 @@ static void stopbysignal(int)
     raise(SIGTSTP);
     // Here the program has been continued.
     sigprocmask(SIG_BLOCK, &s, nullptr);
-    std::signal(SIGTSTP, stopbysignal);
+    struct sigaction a;
+    std::memset(&a, 0, sizeof a);
+    a.sa_handler = stopbysignal;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGTSTP, &a, nullptr);
     if (wasraw && tcsetattr(STDIN_FILENO, TCSAFLUSH, &rawmode) == 0)
         raw = 1;
-    writeonce(redo);
+    if (undo.n > 0)
+        regionlost = 1;
     errno = saveerrno;
 }
 
@@ -130,11 +138,12 @@ static void catchsignals()
         sigemptyset(&a.sa_mask);
         sigaction(sig, &a, nullptr);
     }
+    // Without SA_RESTART, so that a key read waiting when the program
+    // goes on returns to set the scroll region again.
     struct sigaction a;
     std::memset(&a, 0, sizeof a);
     a.sa_handler = stopbysignal;
     sigemptyset(&a.sa_mask);
-    a.sa_flags = SA_RESTART;
     sigaction(SIGTSTP, &a, nullptr);
 }
 
@@ -176,6 +185,11 @@ void conwrite(const char *s, std::size_t n)
 int conread()
 {
     for (;;) {
+        if (regionlost) {
+            regionlost = 0;
+            chartregion();
+            flushout();
+        }
         unsigned char c;
         ssize_t r = read(STDIN_FILENO, &c, 1);
         if (r == 1)
@@ -213,14 +227,13 @@ static void keep(undobytes &u, const char *bytes)
     u.n = n;
 }
 
-void conundo(const char *undostr, const char *redostr)
+void conundo(const char *bytes)
 {
     // No signal may see the bytes half copied.
     sigset_t all, old;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &old);
-    keep(undo, undostr);
-    keep(redo, redostr);
+    keep(undo, bytes);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 

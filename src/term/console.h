@@ -20,9 +20,8 @@ std::int32_t conclock();
 // Monotonic clock in milliseconds.
 std::int64_t conmillis();
 // Bytes written to the terminal at every way out, after the raw mode is
-// undone (the scroll region given back, the cursor on the last row), and
-// the bytes that set it up again when a stopped program goes on.
-void conundo(const char *undo, const char *redo);
+// undone (the scroll region given back, the cursor on the last row).
+void conundo(const char *bytes);
 // Size of the terminal window, 0 when unknown.
 int conlines();
 int concolumns();

@@ -174,5 +174,5 @@ void chartregion()
     if (const char *bottom = tgoto(CM, 0, lastrow))
         undo += bottom;
     putstr(region.c_str());
-    conundo(undo.c_str(), region.c_str());
+    conundo(undo.c_str());
 }

@@ -92,7 +92,7 @@ std::int64_t conmillis()
     return millisnow;
 }
 
-void conundo(const char *bytes, const char *)
+void conundo(const char *bytes)
 {
     undo = bytes;
 }

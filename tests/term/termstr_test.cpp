@@ -66,7 +66,7 @@ protected:
         initterm();
         tokenterm();
         fakeoutput();
-        conundo("", "");
+        conundo("");
     }
 
     static std::string &dir()
@@ -230,7 +230,7 @@ TEST_F(termstrings, noscrollregion)
 {
     for (const char *t : {"varku-cs-short", "varku-li30"}) {
         load(t);
-        conundo("", "");
+        conundo("");
         fakeoutput();
         chartregion();
         EXPECT_EQ(fakeoutput(), "") << t;
