@@ -69,6 +69,20 @@ struct endrow {
     int signal;
 };
 
+// The window's size comes from the terminal; the line count from the
+// library follows it too.
+TEST(term, windowsize)
+{
+    ptyrun r = probe({waitfor("ready", "w"), waitfor("window", "q")});
+    r.env["TERM"] = "xterm";
+    r.rows = 30;
+    r.cols = 100;
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find("rows 17 27\r\n"), std::string::npos) << describe(out);
+    EXPECT_NE(out.output.find("window 30 100\r\n"), std::string::npos) << describe(out);
+}
+
 // Every way out leaves the terminal as it was found.
 TEST(term, restoredoneveryexit)
 {

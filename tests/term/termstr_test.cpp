@@ -55,7 +55,8 @@ protected:
     void SetUp() override
     {
         // The library takes a window's height over the entry's lines.
-        ASSERT_FALSE(isatty(STDOUT_FILENO)) << "run with standard output not a terminal";
+        if (isatty(STDOUT_FILENO))
+            GTEST_SKIP() << "standard output is a terminal; run through ctest or a pipe";
         fakeoutput();
     }
 

@@ -3,6 +3,7 @@
 // rows and each key it reads, and ends in the ways the program can end.
 //   q  exit with status 0        f  a fatal exit (status 1)
 //   r  set the chart's scroll region
+//   w  report the window's size
 //   c  clear, draw a 17-row chart with a title beside it, set the region
 //   p  a pass report: six lines deleted below the chart, four written
 //      from workrow on (past the last row of a 24-line screen)
@@ -55,6 +56,8 @@ int main()
             chartregion();
             putstr("region\n");
         }
+        if (c == 'w')
+            putfmt("window %d %d\n", conlines(), concolumns());
         if (c == 'k') {
             // Shift_JIS for the charset tests: 漢字 and a half-width ｱ.
             putstr("\x8a\xbf\x8e\x9a\xb1\n");
