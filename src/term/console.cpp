@@ -91,6 +91,17 @@ static void restore()
     leaveraw();
 }
 
+static void catchsignal(int sig, void (*handler)(int))
+{
+    struct sigaction a;
+    std::memset(&a, 0, sizeof a);
+    a.sa_handler = handler;
+    sigemptyset(&a.sa_mask);
+    sigaction(sig, &a, nullptr);
+}
+
+// Restores the terminal, then lets the signal do what it does by default:
+// the program ends with the signal's status, or stops.
 static void endbysignal(int sig)
 {
     writeonce(undo);
@@ -107,21 +118,13 @@ static void stopbysignal(int)
 {
     int saveerrno = errno;
     bool wasraw = raw;
-    writeonce(undo);
-    leaveraw();
-    std::signal(SIGTSTP, SIG_DFL);
+    endbysignal(SIGTSTP);
+    // Here the program has been continued.
     sigset_t s;
     sigemptyset(&s);
     sigaddset(&s, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &s, nullptr);
-    raise(SIGTSTP);
-    // Here the program has been continued.
     sigprocmask(SIG_BLOCK, &s, nullptr);
-    struct sigaction a;
-    std::memset(&a, 0, sizeof a);
-    a.sa_handler = stopbysignal;
-    sigemptyset(&a.sa_mask);
-    sigaction(SIGTSTP, &a, nullptr);
+    catchsignal(SIGTSTP, stopbysignal);
     if (wasraw && tcsetattr(STDIN_FILENO, TCSAFLUSH, &rawmode) == 0)
         raw = 1;
     if (undo.n > 0)
@@ -131,20 +134,11 @@ static void stopbysignal(int)
 
 static void catchsignals()
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        struct sigaction a;
-        std::memset(&a, 0, sizeof a);
-        a.sa_handler = endbysignal;
-        sigemptyset(&a.sa_mask);
-        sigaction(sig, &a, nullptr);
-    }
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        catchsignal(sig, endbysignal);
     // Without SA_RESTART, so that a key read waiting when the program
     // goes on returns to set the scroll region again.
-    struct sigaction a;
-    std::memset(&a, 0, sizeof a);
-    a.sa_handler = stopbysignal;
-    sigemptyset(&a.sa_mask);
-    sigaction(SIGTSTP, &a, nullptr);
+    catchsignal(SIGTSTP, stopbysignal);
 }
 
 // One byte at a time, no echo, no signals from the keyboard, CR as it is,
