@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-#include <term.h>
 #include <termcap.h>
 
 static std::string outbuf;

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <term.h>
 #include <termcap.h>
 
 static const char defnormal[] = "\x1b[0m";
