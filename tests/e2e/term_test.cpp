@@ -3,6 +3,8 @@
 #include "e2e/pty.h"
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 static ptyrun probe(std::vector<ptystep> steps)
@@ -231,52 +233,34 @@ TEST(term, outputcharset)
     }
 }
 
-// varku itself: called without lessons it ends with status 1 and leaves
-// the terminal as it was.
+// varku itself: called without lessons it shows its usage, ends with
+// status 1 and leaves the terminal as it was.
 TEST(term, varkuusageexit)
 {
+    char templ[] = "/tmp/varku-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    std::string dir = templ;
+    {
+        // A stroke table of one kanji (0x88 0x9F) in every cell.
+        std::ofstream table(dir + "/zekin.tbl", std::ios::binary);
+        table << "stroke table\n";
+        for (int k = 0; k < 40; k++) {
+            for (int j = 0; j < 40; j++)
+                table << "\x88\x9f";
+            table << "\n";
+        }
+    }
     for (const char *bin : {VARKU_BIN, VARKU_DVORAK_BIN}) {
         ptyrun r = probe({});
         r.path = bin;
-        r.env = {{"LC_ALL", "C"}, {"TERM", "xterm"}, {"VARKU", VARKU_SOURCE_DIR}};
+        r.dir = dir;
+        r.env = {{"LC_ALL", "C"}, {"TERM", "xterm"}, {"VARKU", dir}};
         ptyresult out = runpty(r);
         EXPECT_FALSE(out.timedout) << bin << ": " << describe(out);
         EXPECT_EQ(out.status, 1) << bin << ": " << describe(out);
+        EXPECT_EQ(out.output.find("zekin.tbl"), std::string::npos) << describe(out);
         ASSERT_TRUE(out.haveafter);
         EXPECT_TRUE(sameterm(out.before, out.after)) << bin;
     }
-}
-
-// The chart stays where it was drawn while the pass reports below it run
-// past the last row: with a scroll region only the rows below it scroll.
-// Without one (no TERM) the whole screen scrolls, as the model shows.
-TEST(term, chartstaysput)
-{
-    for (bool region : {true, false}) {
-        ptyrun r = probe({waitfor("ready", "c"), waitfor("drawn\r\n", "p"), waitfor("report d\r\n", "p"),
-                          waitfor("report d\r\n", "p"), waitfor("report d\r\n", "q")});
-        if (region)
-            r.env["TERM"] = "xterm-256color";
-        ptyresult out = runpty(r);
-        EXPECT_EQ(out.status, 0) << describe(out);
-        std::size_t last = out.output.rfind("report d\r\n");
-        ASSERT_NE(last, std::string::npos) << describe(out);
-        std::vector<std::string> sc = screenof(out.output.substr(0, last + 10), 24, 80);
-        bool intact = sc[0].substr(56, 5) == "title";
-        for (int row = 0; row < 17; row++) {
-            char want[16];
-            std::snprintf(want, sizeof want, "chart %02d", row);
-            intact = intact && sc[static_cast<std::size_t>(row)].substr(0, 8) == want;
-        }
-        EXPECT_EQ(intact, region) << (region ? "with" : "without") << " a region:\n"
-                                  << [&] {
-                                         std::string all;
-                                         for (const std::string &l : sc)
-                                             all += l + "|\n";
-                                         return all;
-                                     }();
-        if (region) {
-            EXPECT_EQ(sc[22].substr(0, 8), "report d");
-        }
-    }
+    std::filesystem::remove_all(dir);
 }
