@@ -212,6 +212,8 @@ std::int64_t conmillis()
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// Undo bytes are a region and a cursor motion, a few dozen bytes. Any that
+// would not fit are dropped whole: half a sequence would garble the screen.
 static void keep(undobytes &u, const char *bytes)
 {
     std::size_t n = std::strlen(bytes);
