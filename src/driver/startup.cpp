@@ -101,8 +101,34 @@ void usage()
     putfmt(msgusagedate, usagedate);
 }
 
+// The chart and its title box take 80 columns and rows 0 to 16; headers,
+// model lines and answers go on the rows below, from workrow up. A smaller
+// screen would have them written over the chart, so the run does not
+// start. The window is measured where the terminal reports its size; the
+// line count the rows were set from (the entry, or LINES) counts as well,
+// since it can be smaller than the window, or all there is when the
+// output is no terminal.
+constexpr int mincolumns = 80;
+constexpr int minlines = 21;
+
+static void checkwindow()
+{
+    int lines = workrow + 3;
+    int known = conlines();
+    if (known > 0 && known < lines)
+        lines = known;
+    int columns = concolumns();
+    if (lines >= minlines && (columns == 0 || columns >= mincolumns))
+        return;
+    putfmt(msgsmallwindow, YELLOW, mincolumns, NORMAL, YELLOW, minlines, NORMAL);
+    fatal();
+}
+
 // The order matters: the terminal strings colour the banner, and the
-// stroke table is checked even when the command line is empty.
+// stroke table is checked even when the command line is empty. The banner,
+// the table's messages and the usage banner are plain lines that any
+// window shows; the screen size matters from the help pages, read with
+// the command line, and the lesson runs on.
 int varkumain(int argc, char **argv)
 {
     // An empty VARKU is a setting too, not a missing one.
@@ -120,6 +146,7 @@ int varkumain(int argc, char **argv)
         usage();
         fatal();
     }
+    checkwindow();
     readargs(argc, argv);
     logopen();
     runlessons();
