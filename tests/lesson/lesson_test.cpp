@@ -60,7 +60,7 @@ protected:
 
     void SetUp() override
     {
-        filltable();
+        fillstroketable();
         tokenterm();
         fakeoutput();
         char tmpl[] = "/tmp/varkulessonXXXXXX";

@@ -31,7 +31,7 @@ inline void putcell(int a, int b, const std::string &c)
 
 // The background codes 0x90..0xB7 / 0x80..0xA7 are apart from every kanji
 // above. The index is dropped so that it is built from this table.
-inline void filltable()
+inline void fillstroketable()
 {
     tableeuc = false;
     for (int a = 0; a < nkeys; a++)

@@ -27,7 +27,7 @@ class tostroketest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        filltable();
+        fillstroketable();
         tokenterm();
         fakeoutput();
     }
