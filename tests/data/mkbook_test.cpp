@@ -41,6 +41,17 @@ static runresult mkbook(const std::string &args, const std::string &env = "")
     return r;
 }
 
+// Two words of one lesson share a line of their own, in either order.
+static bool haswordline(const std::string &book, const std::string &a, const std::string &b)
+{
+    std::istringstream in(book);
+    std::string line;
+    while (std::getline(in, line))
+        if (line == a + b || line == b + a)
+            return true;
+    return false;
+}
+
 // A table with distinct kanji in every cell and a few kana where the
 // first lessons look, so that words can be made of them.
 static std::string euckana(const std::string &utf8)
@@ -97,11 +108,11 @@ TEST_F(mkbooktest, euctablegivesaneucbook)
     EXPECT_EQ(r.err, "");
     for (std::size_t i = 0; i < r.out.size(); i++) {
         auto c = static_cast<unsigned char>(r.out[i]);
-        if (c >= 0x80)
+        if (c >= 0x80) {
             ASSERT_TRUE(c >= 0xA1 && c <= 0xFE) << "byte " << i << " of the book";
+        }
     }
-    EXPECT_NE(r.out.find(euckana("かな")), std::string::npos);
-    EXPECT_NE(r.out.find(euckana("さか")), std::string::npos);
+    EXPECT_TRUE(haswordline(r.out, euckana("かな"), euckana("さか")));
 
     writefile("zekin.tbl", euctable());
     writefile("lib/OKKRATXT", r.out);
@@ -126,9 +137,9 @@ TEST_F(mkbooktest, takescommonwordsofanedictlist)
     writefile("edict", euckana("かな [かな] /(n) kana/(P)/\nさか /(n) slope/\nなか /(n) inside/(P)/\n"));
     runresult r = mkbook("-w edict t.tbl");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(euckana("かな")), std::string::npos);
-    EXPECT_NE(r.out.find(euckana("なか")), std::string::npos);
-    EXPECT_EQ(r.out.find(euckana("さか")), std::string::npos);
+    EXPECT_TRUE(haswordline(r.out, euckana("かな"), euckana("なか")));
+    writefile("edict", euckana("かな [かな] /(n) kana/(P)/\nなか /(n) inside/(P)/\n"));
+    EXPECT_EQ(mkbook("-w edict t.tbl").out, r.out) << "the unmarked word is left out";
 }
 
 // A book file is never overwritten unless -f asks for it, and a failing
