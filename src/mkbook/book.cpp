@@ -194,7 +194,9 @@ static void wordlines(std::vector<std::string> &out, const std::vector<bookword>
     for (std::size_t i = 0; i < words.size(); i++)
         if (lastof[i] >= ls.first && lastof[i] <= ls.last)
             cands.push_back({i, (used[i] ? 0x80000000u : 0u) | draw(0x7FFFFFFF)});
-    std::sort(cands.begin(), cands.end(), [](const cand &a, const cand &b) { return a.key < b.key; });
+    std::sort(cands.begin(), cands.end(), [](const cand &a, const cand &b) {
+        return a.key != b.key ? a.key < b.key : a.w < b.w;
+    });
     std::vector<std::size_t> order, rest;
     std::vector<kchar> shown;
     for (const cand &c : cands) {
@@ -234,7 +236,7 @@ static void wordlines(std::vector<std::string> &out, const std::vector<bookword>
 
 static std::string title(const group &g, const std::vector<kchar> &fresh)
 {
-    std::string t = std::string(handname[g.ho]) + " " + rowname[g.row1] + "/" + rowname[g.row2]
+    std::string t = std::string("-- ") + handname[g.ho] + " " + rowname[g.row1] + "/" + rowname[g.row2]
         + (g.stretch ? ", inner columns: " : ", four fingers: ");
     for (kchar c : fresh)
         putchar2(t, c);
@@ -276,7 +278,7 @@ static std::vector<lesson> planlessons(const std::vector<group> &groups, std::ma
         for (int ho = 0; ho < 4; ho++)
             if (count[static_cast<std::size_t>(ho)] > count[static_cast<std::size_t>(rv.ho)])
                 rv.ho = ho;
-        rv.title = "Review of lessons " + std::to_string(rv.first) + " to " + std::to_string(n);
+        rv.title = "-- Review of lessons " + std::to_string(rv.first) + " to " + std::to_string(n);
         lessons.push_back(rv);
         since.clear();
     }

@@ -3,9 +3,7 @@
 // course is found by name and typable with that table.
 #include "driver/driver.h"
 #include "lesson/lesson.h"
-#include "support/fakeconsole.h"
-#include "table/table.h"
-#include "table/tablefile.h"
+#include "data/datafixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,32 +19,16 @@ namespace fs = std::filesystem;
 
 static const std::string datadir = VARKU_DATA_DIR;
 
-static std::string slurp(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The bundled files, read through a library directory that holds them,
 // from a current directory that holds nothing.
-class bundled : public withlibrary {
+class bundled : public tablestate {
 protected:
     void SetUp() override
     {
-        withlibrary::SetUp();
+        tablestate::SetUp();
         fs::copy_file(fs::path(datadir) / "zekin.tbl", "lib/zekin.tbl");
         fs::copy_file(fs::path(datadir) / "OKKRATXT", "lib/OKKRATXT");
-        tokenterm();
-        initkeypos();
-        dropstrokeindex();
-    }
-    void TearDown() override
-    {
-        dropstrokeindex();
-        tableeuc = false;
-        withlibrary::TearDown();
     }
     static std::string cell(int j, int k)
     {

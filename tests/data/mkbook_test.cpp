@@ -3,9 +3,7 @@
 // messages of varku's loader.
 #include "driver/driver.h"
 #include "lesson/lesson.h"
-#include "support/fakeconsole.h"
-#include "table/table.h"
-#include "table/tablefile.h"
+#include "data/datafixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +19,6 @@ struct runresult {
     std::string out, err;
 };
 
-static std::string slurp(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs the program in the current directory with the arguments as given
 // (the tests' names need no quoting), messages left in Shift_JIS.
@@ -78,23 +69,7 @@ static std::string euctable()
     return text;
 }
 
-class mkbooktest : public withlibrary {
-protected:
-    void SetUp() override
-    {
-        withlibrary::SetUp();
-        tokenterm();
-        fakeoutput();
-        initkeypos();
-        dropstrokeindex();
-    }
-    void TearDown() override
-    {
-        dropstrokeindex();
-        tableeuc = false;
-        withlibrary::TearDown();
-    }
-};
+using mkbooktest = tablestate;
 
 // An EUC-JP table gives an EUC-JP book, whatever the word list's
 // encoding: the Shift_JIS list's words come out in EUC-JP, and varku
