@@ -38,9 +38,13 @@ the change from the first to the second stroke costs.
   hands:  alternating hands 0; the same hand twice 2.0, and 1.0 more when
           the same finger must move to another key (the same key twice is
           only the 2.0)
-  order:  right hand first is 0.05 cheaper than left hand first, so that
-          the right-left pairs, which the help's chart shows, hold the
-          most frequent characters
+  order:  right hand first is 0.05 cheaper than left hand first (right-left
+          than left-right, right-right than left-left), so that the
+          right-left pairs, which the help's chart shows, hold the most
+          frequent characters
+
+varku-mkbook grades its course by the same model (src/mkbook/book.cpp);
+keep the two in step.
 
 Equal costs are broken by key position, first stroke before second.
 """
@@ -111,7 +115,7 @@ def paircost(j, k):
         finger = {0: 0, 1: 1, 2: 2, 3: 3, 4: 3, 5: 6, 6: 6, 7: 7, 8: 8, 9: 9}
         if j != k and finger[fj] == finger[fk]:
             cost += SAME_FINGER
-    elif hand(j) == 1:
+    if hand(j) == 1:
         cost += RIGHT_FIRST
     return cost
 

@@ -134,13 +134,13 @@ struct lesson {
 
 // The drawing is the program's own, so that a book comes out the same
 // on every machine.
-static std::uint32_t randstate = 1;
+static std::uint32_t drawstate = 1;
 static std::uint32_t draw(std::uint32_t n)
 {
-    randstate ^= randstate << 13;
-    randstate ^= randstate >> 17;
-    randstate ^= randstate << 5;
-    return randstate % n;
+    drawstate ^= drawstate << 13;
+    drawstate ^= drawstate >> 17;
+    drawstate ^= drawstate << 5;
+    return drawstate % n;
 }
 
 static void putchar2(std::string &s, kchar c)
@@ -149,20 +149,17 @@ static void putchar2(std::string &s, kchar c)
     s.push_back(static_cast<char>(c & 0xFF));
 }
 
-
 // Characters drawn from pick, one in two from also when it holds any, never
 // the same one twice running when there is a choice.
 static std::string drawn(const std::vector<kchar> &pick, const std::vector<kchar> &also)
 {
     std::string s;
     kchar last = 0;
-    for (int n = 0; n < randline; n++) {
+    while (s.size() < 2 * randline) {
         const std::vector<kchar> &from = !also.empty() && draw(2) == 1 ? also : pick;
         kchar c = from[draw(static_cast<std::uint32_t>(from.size()))];
-        if (c == last && from.size() > 1) {
-            n--;
+        if (c == last && from.size() > 1)
             continue;
-        }
         putchar2(s, c);
         last = c;
     }
@@ -320,7 +317,9 @@ std::string makebook(const std::vector<bookword> &words, const std::vector<std::
     for (std::size_t i = 0; i < lessons.size(); i++) {
         const lesson &ls = lessons[i];
         int n = static_cast<int>(i) + 1;
-        randstate = static_cast<std::uint32_t>(n) * 2654435761u | 1u;
+        // Each lesson draws from its own seed: a change to one lesson
+        // leaves the others as they were.
+        drawstate = static_cast<std::uint32_t>(n) * 2654435761u | 1u;
         std::vector<std::string> lines;
         std::vector<kchar> before = known;
         if (!ls.review) {
