@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iconv.h>
 #include <langinfo.h>
 #include <string>
@@ -53,6 +52,8 @@ void conwrite(const char *s, std::size_t n)
     writeall(out.data(), out.size() - ol);
 }
 
+// The shared code linked in here has readers of keys and clocks that
+// this program never calls.
 int conread()
 {
     return -1;
@@ -60,14 +61,12 @@ int conread()
 
 std::int32_t conclock()
 {
-    return static_cast<std::int32_t>(std::time(nullptr));
+    return 0;
 }
 
 std::int64_t conmillis()
 {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return 0;
 }
 
 void conundo(const char *) {}
