@@ -3,6 +3,8 @@
 // them, and the lookup of a stroke pair. The reverse lookup, from a
 // character to its pair, is tostroke.cpp's.
 #include "table/table.h"
+
+#include <cstring>
 #include "driver/driver.h"
 #include "term/console.h"
 #include "term/term.h"
@@ -127,9 +129,8 @@ void loadtable()
     readtext(tf, line, linesize);
     int lineno = 1;
     for (int k = 0; k < nkeys; k++) {
-        // A piece that ends after a first byte (a short last line) has its
-        // terminating NUL as that cell's second byte; what lies past it
-        // must read as the end too, not as the line read before.
+        // A piece shorter than the one before leaves that one's bytes
+        // behind its NUL, where a short line's characters are looked for.
         std::memset(line, 0, sizeof line);
         readtext(tf, line, linesize);
         lineno++;
