@@ -217,6 +217,7 @@ TEST_F(reliability, oddterminalsandwindows)
     std::ofstream(info + "/entries.src") << entries << longentry();
     std::string cmd = "tic -x -o " + info + " " + info + "/entries.src 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string longname(5120, 't');
     const termcase cases[] = {
         {"a window of one line", "xterm", 1, 80, nullptr, true},
         {"a window of one column", "xterm", 24, 1, nullptr, true},
@@ -229,6 +230,7 @@ TEST_F(reliability, oddterminalsandwindows)
         {"an entry with strings of kilobytes", "varku-e2e-longer", 24, 80, nullptr, false},
         {"no entry of that name", "varku-e2e-none", 24, 80, nullptr, false},
         {"TERM not set", nullptr, 24, 80, nullptr, false},
+        {"a TERM of 5 KB", longname.c_str(), 24, 80, nullptr, false},
     };
     for (const termcase &c : cases) {
         ptyrun r = base({"l1"}, {waitfor(header, " " + l1answer)});
