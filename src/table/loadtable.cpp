@@ -145,4 +145,6 @@ void loadtable()
     for (int j = 0; j < nkeys; j++)
         for (int k = 0; k < nkeys; k++)
             tosjis(stroketab[j][k][0], stroketab[j][k][1], showtab[j][k]);
+    // An index sorted from an earlier table would answer for that one.
+    dropstrokeindex();
 }
