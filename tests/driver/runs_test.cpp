@@ -2,6 +2,7 @@
 // the shuffle's generator and a mixed pool of known order. The lessons
 // are small files written here, named by their full paths.
 #include "driver/driver.h"
+#include "lesson/lesson.h"
 #include "support/fakeconsole.h"
 #include "table/table.h"
 #include "term/term.h"
@@ -171,6 +172,8 @@ TEST_F(runstest, shuffle)
     EXPECT_EQ(models(out), (std::vector<std::string>{
         "AA", "AA", "EE", "BB", "BB", "DD", "CC"}));
     EXPECT_EQ(getkey(), 'Z');
+    // The program ends after the pool's pass and keeps it; the tests go on.
+    freelesson(linetab);
 }
 
 // A lesson that cannot be found ends the run, drilled lessons or not.

@@ -165,8 +165,17 @@ protected:
         }
         return runpty(r);
     }
+    // A preloaded library cannot come before the sanitizer's runtime, so
+    // sanitized builds run these tests without it: skipped.
     static bool havefaketime()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        return false;
+#endif
+#endif
         struct stat st;
         return stat(faketimelib, &st) == 0;
     }
