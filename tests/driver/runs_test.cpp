@@ -176,6 +176,28 @@ TEST_F(runstest, shuffle)
     freelesson(linetab);
 }
 
+// The pool fills the line table up to its 999 entries and its end mark;
+// one entry more ends the program before anything is drilled.
+TEST_F(runstest, fullpool)
+{
+    std::string third;
+    for (int i = 0; i < 333; i++)
+        third += " not drilled\n";
+    write("c", third.c_str());
+    shuffleflag = 1;
+    lessons({{"c", 1}, {"c", 1}, {"c", 1}});
+    fakekeys("\rZ");
+    runlessons();
+    EXPECT_EQ(headers(fakeoutput()).size(), 1u);
+    EXPECT_EQ(getkey(), 'Z');
+    freelesson(linetab);
+    lessons({{"c", 1}, {"c", 1}, {"c", 1}, {"a", 1}});
+    fakekeys("\r");
+    EXPECT_EQ(fatalstatus([] { runlessons(); }), 1);
+    EXPECT_EQ(fakeoutput().find("Lesson"), std::string::npos);
+    freelesson(linetab);
+}
+
 // A lesson that cannot be found ends the run, drilled lessons or not.
 TEST_F(runstest, missinglesson)
 {
