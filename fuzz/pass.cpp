@@ -1,5 +1,8 @@
 // A whole pass over a small lesson, driven by arbitrary key bytes. The
-// first byte picks the options -s and -c.
+// first byte picks the options -s and -c and the clock's step; with its
+// bit 4 set, the next byte gives the length of one more model line taken
+// from the input, bytes that need not be keys, of odd length or cut by a
+// NUL, as a lesson file can hold after conversion.
 #include "common.h"
 #include "driver/driver.h"
 #include "drill/drill.h"
@@ -13,16 +16,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)ready;
     if (size == 0)
         return 0;
-    endkey = data[0] & 1 ? 0x20 : 0xFF;
-    blankecho = data[0] & 2 ? 1 : 0;
+    std::uint8_t flags = data[0];
+    endkey = flags & 1 ? 0x20 : 0xFF;
+    blankecho = flags & 2 ? 1 : 0;
+    data++;
+    size--;
+    std::string model;
+    if (flags & 0x10 && size > 0) {
+        std::size_t n = data[0] % answersize;
+        data++;
+        size--;
+        if (n > size)
+            n = size;
+        model.assign(reinterpret_cast<const char *>(data), n);
+        model = model.c_str();
+        data += n;
+        size -= n;
+    }
     // The marker, a typable line, a skipped line, a line with bytes that
     // are no keys, and a line of odd length.
-    static std::string lines[] = {"%RL", "jgkdjf", " skipped", "ja!?kd", "jgk"};
-    static char *lesson[] = {lines[0].data(), lines[1].data(), lines[2].data(),
-                             lines[3].data(), lines[4].data(), nullptr};
-    fakekeys(std::string(reinterpret_cast<const char *>(data + 1), size - 1));
-    fakeclock(0, data[0] >> 2 & 3);
-    guarded([] {
+    std::string lines[] = {"%RL", "jgkdjf", " skipped", "ja!?kd", "jgk", model};
+    char *lesson[] = {lines[0].data(), lines[1].data(), lines[2].data(), lines[3].data(),
+                      lines[4].data(), model.empty() ? nullptr : lines[5].data(), nullptr};
+    fakekeys(std::string(reinterpret_cast<const char *>(data), size));
+    fakeclock(0, flags >> 2 & 3);
+    guarded([&] {
         lessonhead("f", 1, 1);
         drill(lesson);
         showstat();
