@@ -90,6 +90,16 @@ TEST_F(badtabletest, unreadabletableisnotfound)
     EXPECT_EQ(fakeoutput(), notfound(lib));
 }
 
+// A table that opens but whose reads fail reads as empty: the first data
+// line is missing. (Reading /proc/self/mem at its start fails with EIO,
+// for root too.)
+TEST_F(badtabletest, failingreadsreadasanemptytable)
+{
+    ASSERT_EQ(symlink("/proc/self/mem", "zekin.tbl"), 0);
+    EXPECT_EQ(fatalstatus([] { loadtable(); }), 1);
+    EXPECT_EQ(fakeoutput(), badline(2));
+}
+
 // Bytes that are no text at all, of any length, end in the bad-line
 // message at some line; NUL bytes are bytes like any other.
 TEST_F(badtabletest, binaryandnulbytes)
