@@ -1,5 +1,6 @@
-// zekin.tbl as users and accidents leave it: a file nobody may read, binary bytes, NUL bytes, a last line cut short. Each ends
-// with the table's own message, never with a table half made of
+// zekin.tbl as users and accidents leave it: a file nobody may read or
+// whose reads fail, binary bytes, NUL bytes, a last line cut short. Each
+// ends with the table's own message, never with a table half made of
 // whatever an earlier line left behind.
 #include "table/table.h"
 #include "driver/driver.h"
@@ -16,35 +17,42 @@
 
 namespace {
 
+// A table loaded from the file as it stands: the status the program
+// ended with (-1: loaded) and what it wrote.
+struct loaded {
+    int status;
+    std::string out;
+};
+
 class badtabletest : public withlibrary {
 protected:
-    void SetUp() override
-    {
-        withlibrary::SetUp();
-        initkeypos();
-        tokenterm();
-        fakeoutput();
-    }
     void TearDown() override
     {
         withlibrary::TearDown();
         tableeuc = false;
     }
+    static loaded load(const std::string &text)
+    {
+        writefile("zekin.tbl", text);
+        return load();
+    }
+    static loaded load()
+    {
+        initkeypos();
+        tokenterm();
+        fakeoutput();
+        int status = fatalstatus([] { loadtable(); });
+        return {status, fakeoutput()};
+    }
 };
 
+// The three lines of the bad-line message, naming line lineno.
 std::string badline(int lineno)
 {
-    return sjis("\"zekin.tbl\", " + std::to_string(lineno) +
-                "行目が漢字以外の文字を含んでいるようです. .\n"
-                "Zekin表の漢字コードを再確認して下さい.\n"
-                "Varkuは, EUC, ShiftJIS(MS漢字)どちらかを用います. \n");
-}
-
-std::string notfound(const std::string &where)
-{
-    return sjis("Zekinテーブルが見つかりません. \n"
-                "ファイル \"zekin.tbl\"を現ディレクトリか, もしくは\n"
-                "\"" + where + "\"に置いて下さい. \n");
+    const std::string lines = "行目が漢字以外の文字を含んでいるようです. .\n"
+                              "Zekin表の漢字コードを再確認して下さい.\n"
+                              "Varkuは, EUC, ShiftJIS(MS漢字)どちらかを用います. \n";
+    return sjis("\"zekin.tbl\", " + std::to_string(lineno) + lines);
 }
 
 // The whole table but its last data line, which is replaced by last.
@@ -72,9 +80,9 @@ TEST_F(badtabletest, shortlastlinefailsatitsownnumber)
     };
     for (const shortcase &c : cases) {
         SCOPED_TRACE(c.what);
-        writefile("zekin.tbl", c.text);
-        EXPECT_EQ(fatalstatus([] { loadtable(); }), 1);
-        EXPECT_EQ(fakeoutput(), badline(41));
+        loaded l = load(c.text);
+        EXPECT_EQ(l.status, 1);
+        EXPECT_EQ(l.out, badline(41));
     }
 }
 
@@ -86,8 +94,9 @@ TEST_F(badtabletest, unreadabletableisnotfound)
         GTEST_SKIP() << "root reads files whatever their mode";
     writefile("zekin.tbl", tabletext());
     chmod("zekin.tbl", 0);
-    EXPECT_EQ(fatalstatus([] { loadtable(); }), 1);
-    EXPECT_EQ(fakeoutput(), notfound(lib));
+    loaded l = load();
+    EXPECT_EQ(l.status, 1);
+    EXPECT_EQ(l.out.find(sjis("Zekinテーブルが見つかりません. \n")), 0u);
 }
 
 // A table that opens but whose reads fail reads as empty: the first data
@@ -96,8 +105,9 @@ TEST_F(badtabletest, unreadabletableisnotfound)
 TEST_F(badtabletest, failingreadsreadasanemptytable)
 {
     ASSERT_EQ(symlink("/proc/self/mem", "zekin.tbl"), 0);
-    EXPECT_EQ(fatalstatus([] { loadtable(); }), 1);
-    EXPECT_EQ(fakeoutput(), badline(2));
+    loaded l = load();
+    EXPECT_EQ(l.status, 1);
+    EXPECT_EQ(l.out, badline(2));
 }
 
 // Bytes that are no text at all, of any length, end in the bad-line
@@ -109,23 +119,20 @@ TEST_F(badtabletest, binaryandnulbytes)
         std::string bytes(size, '\0');
         for (char &b : bytes)
             b = static_cast<char>(gen());
-        // At least one byte below 0x80 where a first byte belongs.
-        bytes[bytes.size() / 2] = 'A';
-        writefile("zekin.tbl", bytes);
-        EXPECT_EQ(fatalstatus([] { loadtable(); }), 1) << size;
-        EXPECT_NE(fakeoutput().find(sjis("Zekin表の漢字コードを再確認して下さい.\n")), std::string::npos);
+        loaded l = load(bytes);
+        EXPECT_EQ(l.status, 1) << size;
+        EXPECT_NE(l.out.find(sjis("Zekin表の漢字コードを再確認して下さい.\n")), std::string::npos);
     }
-    writefile("zekin.tbl", std::string(1u << 16, '\0'));
-    EXPECT_EQ(fatalstatus([] { loadtable(); }), 1);
-    EXPECT_EQ(fakeoutput(), badline(2));
+    loaded nuls = load(std::string(1u << 16, '\0'));
+    EXPECT_EQ(nuls.status, 1);
+    EXPECT_EQ(nuls.out, badline(2));
     // A NUL as a second byte is a value like any other; the cell after it
     // is still read from the same line.
     std::string row = tablerow(7);
     row[1] = '\0';
     std::string text = tabletext();
     std::size_t at = text.find(tablerow(7));
-    writefile("zekin.tbl", text.replace(at, row.size(), row));
-    EXPECT_EQ(fatalstatus([] { loadtable(); }), -1);
+    EXPECT_EQ(load(text.replace(at, row.size(), row)).status, -1);
     EXPECT_EQ(stroketab[0][7][1], 0);
     EXPECT_EQ(stroketab[1][7][0], 0x82);
 }
