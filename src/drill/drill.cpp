@@ -56,8 +56,11 @@ void lessonhead(const char *name, std::int16_t remaining, std::int16_t total)
     passkeys = 0;
     passerrors = 0;
     passseconds = 0;
+    // The pass report before this header ends one row below workrow, on
+    // its error rate; one line deleted would bring that line up under the
+    // header, which would cover it before it could be read.
     moveto(0, scrolltop);
-    dellines(1);
+    dellines(2);
     moveto(0, workrow);
     putfmt(headname, CYAN, name, NORMAL);
     if (total > 1)

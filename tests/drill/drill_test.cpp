@@ -105,7 +105,7 @@ TEST_F(drilltest, headerforms)
         passkeys = passerrors = passseconds = 7;
         fakekeys("\r");
         lessonhead("a", r.remaining, r.total);
-        EXPECT_EQ(fakeoutput(), std::string("<17,0><dl><21,0>") + r.shown + "<21,0><dl>")
+        EXPECT_EQ(fakeoutput(), std::string("<17,0><dl><dl><21,0>") + r.shown + "<21,0><dl>")
             << r.remaining << "/" << r.total;
         EXPECT_EQ(passkeys, 0);
         EXPECT_EQ(passerrors, 0);

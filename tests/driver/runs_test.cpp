@@ -26,6 +26,9 @@ std::vector<std::string> models(const std::string &out)
     for (std::size_t at = out.find(modelstart); at != std::string::npos;
          at = out.find(modelstart, at + 1)) {
         std::size_t from = at + modelstart.size();
+        // A pass header is brought in the same way.
+        if (out.compare(from, 7, "Lesson ") == 0)
+            continue;
         lines.push_back(out.substr(from, out.find('\n', from) - from));
     }
     return lines;

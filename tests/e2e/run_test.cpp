@@ -6,6 +6,8 @@
 // seed stop the clock with libfaketime and are skipped where it is absent.
 #include "e2e/pty.h"
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,6 +82,9 @@ std::vector<std::string> models(const std::string &out)
     for (std::size_t at = out.find(modelstart); at != std::string::npos;
          at = out.find(modelstart, at + 1)) {
         std::size_t from = at + modelstart.size();
+        // A pass header is brought in the same way.
+        if (out.compare(from, 7, "Lesson ") == 0)
+            continue;
         lines.push_back(out.substr(from, out.find("\r\n", from) - from));
     }
     return lines;
@@ -227,6 +232,35 @@ TEST_F(runtest, repeatcount)
     EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 3u);
     EXPECT_EQ(count(out.output, summaryhead), 1u);
     expectconsistent(out.output, 18, 0);
+}
+
+// The next pass's header leaves the last pass's error rate readable: the
+// header stands on its own row below the report.
+TEST_F(runtest, reportstaysabovethenextheader)
+{
+    ptyrun r;
+    r.path = VARKU_BIN;
+    r.args = {"-2", "a"};
+    r.dir = dir;
+    r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}};
+    ptystep typed, stop;
+    typed.waitfor = prompt;
+    typed.keys = pass("\r", {l1keys, l2keys});
+    stop.waitfor = "( 2 / 2 )" + prompt;
+    stop.signal = SIGTERM;
+    r.steps = {typed, stop};
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.signal, SIGTERM) << describe(out);
+    std::vector<std::string> screen = screenof(out.output);
+    int headrow = -1, raterow = -1;
+    for (int row = 0; row < static_cast<int>(screen.size()); row++) {
+        if (screen[row].rfind("Lesson a ( 2 / 2 )", 0) == 0)
+            headrow = row;
+        if (screen[row].rfind(errorratetext, 0) == 0)
+            raterow = row;
+    }
+    EXPECT_EQ(headrow, 21);
+    EXPECT_EQ(raterow, 20);
 }
 
 // With the clock stopped the summary is exact to the byte.
