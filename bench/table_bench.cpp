@@ -1,15 +1,10 @@
-// Loading the stroke table and building the stroke index. The index is
-// built once per process, on the first character tostroke meets, so each
-// measurement forks a process that has never converted anything and times
-// that first call there. Nothing in this program calls tostroke itself:
-// the lookups on a built index are tostroke_bench's.
+// Loading the stroke table, building the stroke index, and converting the
+// longest lesson line of kanji (62 characters) on a built index.
 #include "benchdata.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 static void BM_loadtable(benchmark::State &state)
 {
@@ -24,47 +19,42 @@ static void BM_loadtable(benchmark::State &state)
 }
 BENCHMARK(BM_loadtable);
 
-// Nanoseconds of a first tostroke on one kanji, in a fresh child.
-static long firstcall()
-{
-    int fd[2];
-    if (pipe(fd) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::string line = kanjiline(1);
-        auto t0 = std::chrono::steady_clock::now();
-        tostroke(line.data());
-        auto t1 = std::chrono::steady_clock::now();
-        long ns = static_cast<long>(std::chrono::nanoseconds(t1 - t0).count());
-        bool sent = write(fd[1], &ns, sizeof ns) == static_cast<ssize_t>(sizeof ns);
-        _exit(sent ? 0 : 1);
-    }
-    close(fd[1]);
-    long ns = -1;
-    if (pid < 0 || read(fd[0], &ns, sizeof ns) != static_cast<ssize_t>(sizeof ns))
-        ns = -1;
-    close(fd[0]);
-    if (pid > 0)
-        waitpid(pid, nullptr, 0);
-    return ns;
-}
-
+// The first character a run converts pays for the index: 1600 records
+// filled and sorted. Dropping the index makes every call a first one.
 static void BM_strokeindex(benchmark::State &state)
 {
     if (!usetable()) {
         state.SkipWithError("data/zekin.tbl is missing");
         return;
     }
+    std::string kanji = kanjiline(1);
+    char line[4];
     for (auto _ : state) {
-        long ns = firstcall();
-        if (ns < 0) {
-            state.SkipWithError("the child gave no time");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(ns) * 1e-9);
+        dropstrokeindex();
+        std::memcpy(line, kanji.c_str(), kanji.size() + 1);
+        tostroke(line);
+        benchmark::DoNotOptimize(line);
     }
 }
-BENCHMARK(BM_strokeindex)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_strokeindex);
+
+// 62 binary searches on a built index.
+static void BM_tostroke62(benchmark::State &state)
+{
+    if (!usetable()) {
+        state.SkipWithError("data/zekin.tbl is missing");
+        return;
+    }
+    std::string kanji = kanjiline(62);
+    char line[128];
+    std::memcpy(line, kanji.c_str(), kanji.size() + 1);
+    tostroke(line);
+    for (auto _ : state) {
+        std::memcpy(line, kanji.c_str(), kanji.size() + 1);
+        tostroke(line);
+        benchmark::DoNotOptimize(line);
+    }
+}
+BENCHMARK(BM_tostroke62);
 
 BENCHMARK_MAIN();
