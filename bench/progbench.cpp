@@ -6,6 +6,7 @@
 //                              taken in turn, medians compared
 //   progbench writes           the write calls varku makes for each screen,
 //                              counted by strace between its key reads
+//                              (KEEP=1 keeps the log)
 //
 // Each figure is printed as one row: what, measured, target, and whether
 // the target is met, separated by tabs, for bench/run's table.
@@ -33,6 +34,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -82,14 +84,25 @@ static std::vector<std::string> environment(bool term)
     return env;
 }
 
+// raw: the terminal is put in the mode varku sets for itself, so that
+// the keys reach it one by one, Ctrl-C included, even from a build that
+// does not yet set it.
 static pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env,
-                   int &master)
+                   int &master, bool raw = false)
 {
     cmdline a{argv, {}}, e{env, {}};
     char **av = a.get(), **ev = e.get();
     struct winsize ws = {24, 80, 0, 0};
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid == 0) {
+        struct termios t;
+        if (raw && tcgetattr(STDIN_FILENO, &t) == 0) {
+            t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+            t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | PARMRK);
+            t.c_cc[VMIN] = 1;
+            t.c_cc[VTIME] = 0;
+            tcsetattr(STDIN_FILENO, TCSANOW, &t);
+        }
         if (chdir(workdir.c_str()) == 0)
             execve(av[0], av, ev);
         _exit(127);
@@ -268,9 +281,9 @@ static int writes()
     }
     std::string log = workdir + "/strace.log";
     std::vector<std::string> argv = {"/usr/bin/strace", "-o", log, "-e", "trace=read,write",
-                                     "-e", "signal=none", "-s", "0", "--", VARKU_BIN, "-2", "1"};
+                                     "-s", "400", "--", VARKU_BIN, "-2", "1"};
     int master;
-    pid_t pid = spawn(argv, environment(true), master);
+    pid_t pid = spawn(argv, environment(true), master, true);
     std::string out;
     bool ok = waitfor(master, out, prompt, 10000);
     // The program is raw and waiting by now: every key can go at once, and
@@ -358,6 +371,12 @@ int main(int argc, char **argv)
     } else {
         std::fprintf(stderr, "usage: progbench startup [runs] | writes\n");
         status = 2;
+    }
+    // KEEP=1 leaves the working directory, with the strace log, for a look.
+    if (std::getenv("KEEP") != nullptr) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "progbench: kept %s\n", workdir.c_str());
+        return status;
     }
     std::string rm = "rm -rf '" + workdir + "'";
     if (std::system(rm.c_str()) != 0)
