@@ -100,12 +100,8 @@ TEST_F(tostroketest, indexisbuiltonfirstkanji)
 // the character in Shift_JIS.
 TEST_F(tostroketest, eucmessageshowsshiftjis)
 {
-    unsigned char out[2];
-    tosjis(0xc9, 0xbd, out);
-    if (out[0] != 0x95 || out[1] != 0x5c)
-        GTEST_SKIP() << "no EUC-JP conversion in this build yet";
     tableeuc = true;
-    std::string line = "\xb4\xc1\xc9\xbd";  // 漢表 in EUC-JP, in no cell
+    std::string line = "\xc9\xbd";  // 表 in EUC-JP, in no cell
     EXPECT_EQ(fatalstatus([&] { tostroke(line.data()); }), 1);
     EXPECT_EQ(fakeoutput(), "'" + hyo + untypabletail);
     line = "\xb4";
