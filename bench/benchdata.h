@@ -6,6 +6,7 @@
 #include "driver/driver.h"
 #include "table/table.h"
 
+#include <benchmark/benchmark.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -29,6 +30,15 @@ inline bool usetable()
             loadtable();
     }
     return loaded == 1;
+}
+
+// The same for a benchmark, which is skipped without the table.
+inline bool usetable(benchmark::State &state)
+{
+    if (usetable())
+        return true;
+    state.SkipWithError("data/zekin.tbl is missing");
+    return false;
 }
 
 // n characters of the stroke table, in the table's encoding, walking the

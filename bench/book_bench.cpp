@@ -55,10 +55,8 @@ static bool writebook(long mb)
 static void BM_readbook(benchmark::State &state)
 {
     long mb = state.range(0);
-    if (!usetable()) {
-        state.SkipWithError("data/zekin.tbl is missing");
+    if (!usetable(state))
         return;
-    }
     std::string dir = bookdir(mb), name = lastname(mb);
     static std::array<char *, linetabsize> slots;
     for (auto _ : state) {

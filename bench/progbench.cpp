@@ -12,8 +12,9 @@
 // the target is met, separated by tabs, for bench/run's table.
 //
 // The peak memory is the child's VmHWM, read while it waits at the
-// prompt: the rusage of a child that was forked counts the pages of the
-// process that forked it, which would flatter the smaller program.
+// prompt. wait4's ru_maxrss is shown beside it for comparison only: it
+// also covers the child before its exec, a copy of the process that forked
+// it, which can hide the smaller program's figure behind the parent's.
 #include "driver/driver.h"
 #include "lesson/lesson.h"
 #include "table/table.h"
@@ -218,7 +219,7 @@ static int startup(int runs, bool term)
         fmt("%.0f kB / %.0f kB = %.2fx", median(vm), median(bm), m), "<= 1.5x", m <= 1.5 ? "yes" : "NO");
     row(std::string("  (wait4 ru_maxrss), ") + how,
         fmt("%.0f kB / %.0f kB = %.2fx", median(vr), median(br), median(vr) / median(br)),
-        "(counts the forking parent)", "-");
+        "(for comparison)", "-");
     return 0;
 }
 

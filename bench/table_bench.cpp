@@ -8,10 +8,8 @@
 
 static void BM_loadtable(benchmark::State &state)
 {
-    if (!usetable()) {
-        state.SkipWithError("data/zekin.tbl is missing");
+    if (!usetable(state))
         return;
-    }
     for (auto _ : state) {
         loadtable();
         benchmark::DoNotOptimize(stroketab);
@@ -23,10 +21,8 @@ BENCHMARK(BM_loadtable);
 // filled and sorted. Dropping the index makes every call a first one.
 static void BM_strokeindex(benchmark::State &state)
 {
-    if (!usetable()) {
-        state.SkipWithError("data/zekin.tbl is missing");
+    if (!usetable(state))
         return;
-    }
     std::string kanji = kanjiline(1);
     char line[4];
     for (auto _ : state) {
@@ -41,10 +37,8 @@ BENCHMARK(BM_strokeindex);
 // 62 binary searches on a built index.
 static void BM_tostroke62(benchmark::State &state)
 {
-    if (!usetable()) {
-        state.SkipWithError("data/zekin.tbl is missing");
+    if (!usetable(state))
         return;
-    }
     std::string kanji = kanjiline(62);
     char line[128];
     std::memcpy(line, kanji.c_str(), kanji.size() + 1);
