@@ -72,16 +72,29 @@ struct cmdline {
     }
 };
 
-static std::vector<std::string> environment(bool term)
+// The terminals and locales a learner may start varku under: the C locale
+// writes Shift_JIS as it is, a UTF-8 one has it converted on the way out.
+struct setting {
+    const char *term;     // nullptr: TERM unset
+    const char *locale;
+    const char *name;
+};
+static const std::array<setting, 3> settings = {{
+    {"xterm-256color", "C", "TERM=xterm-256color LC_ALL=C"},
+    {nullptr, "C", "TERM unset LC_ALL=C"},
+    {"xterm-256color", "C.UTF-8", "TERM=xterm-256color LC_ALL=C.UTF-8"},
+}};
+
+static std::vector<std::string> environment(const setting &how)
 {
     std::vector<std::string> env = {
         std::string("VARKU=") + VARKU_SOURCE_DIR "/data",
         "HOME=" + workdir,
-        "LC_ALL=C",
+        std::string("LC_ALL=") + how.locale,
         "PATH=/usr/bin:/bin",
     };
-    if (term)
-        env.push_back("TERM=xterm-256color");
+    if (how.term != nullptr)
+        env.push_back(std::string("TERM=") + how.term);
     return env;
 }
 
@@ -148,12 +161,12 @@ static long vmhwm(pid_t pid)
     return 0;
 }
 
-static runstats startonce(const std::vector<std::string> &argv, bool term)
+static runstats startonce(const std::vector<std::string> &argv, const setting &how)
 {
     runstats r;
     int master;
     double t0 = nowms();
-    pid_t pid = spawn(argv, environment(term), master);
+    pid_t pid = spawn(argv, environment(how), master);
     if (pid < 0)
         return r;
     r.ok = waitfor(master, r.output, prompt, 5000);
@@ -188,16 +201,16 @@ static std::string fmt(const char *f, double a, double b, double c)
     return buf;
 }
 
-static int startup(int runs, bool term)
+static int startup(int runs, const setting &how)
 {
     std::vector<std::string> varku = {VARKU_BIN, "1"}, base = {BASELINE_BIN};
     std::vector<double> vt, bt, vm, bm, vr, br;
     // One run of each first, to have the files in the page cache.
-    startonce(varku, term);
-    startonce(base, term);
+    startonce(varku, how);
+    startonce(base, how);
     for (int i = 0; i < runs; i++) {
         // Taken in turn so that a change in the machine's load hits both.
-        runstats v = startonce(varku, term), b = startonce(base, term);
+        runstats v = startonce(varku, how), b = startonce(base, how);
         if (!v.ok || !b.ok) {
             const runstats &bad = v.ok ? b : v;
             std::fprintf(stderr, "progbench: %s never showed the prompt; it wrote:\n%s\n",
@@ -211,13 +224,12 @@ static int startup(int runs, bool term)
         vr.push_back(static_cast<double>(v.maxrsskb));
         br.push_back(static_cast<double>(b.maxrsskb));
     }
-    const char *how = term ? "TERM=xterm-256color" : "TERM unset";
     double t = median(vt) / median(bt), m = median(vm) / median(bm);
-    row(std::string("start to first prompt, ") + how,
+    row(std::string("start to first prompt, ") + how.name,
         fmt("%.2f ms / %.2f ms = %.2fx", median(vt), median(bt), t), "<= 1.5x", t <= 1.5 ? "yes" : "NO");
-    row(std::string("peak memory (VmHWM), ") + how,
+    row(std::string("peak memory (VmHWM), ") + how.name,
         fmt("%.0f kB / %.0f kB = %.2fx", median(vm), median(bm), m), "<= 1.5x", m <= 1.5 ? "yes" : "NO");
-    row(std::string("  (wait4 ru_maxrss), ") + how,
+    row(std::string("  (wait4 ru_maxrss), ") + how.name,
         fmt("%.0f kB / %.0f kB = %.2fx", median(vr), median(br), median(vr) / median(br)),
         "(for comparison)", "-");
     return 0;
@@ -273,7 +285,7 @@ struct group {
     long writes = 0, bytes = 0;
 };
 
-static int writes()
+static int writes(const setting &how)
 {
     std::vector<keystep> steps = answers();
     if (steps.empty()) {
@@ -284,7 +296,7 @@ static int writes()
     std::vector<std::string> argv = {"/usr/bin/strace", "-o", log, "-e", "trace=read,write",
                                      "-s", "400", "--", VARKU_BIN, "-2", "1"};
     int master;
-    pid_t pid = spawn(argv, environment(true), master, true);
+    pid_t pid = spawn(argv, environment(how), master, true);
     std::string out;
     bool ok = waitfor(master, out, prompt, 10000);
     // The program is raw and waiting by now: every key can go at once, and
@@ -346,7 +358,7 @@ static int writes()
         bool echo = k == "answer keys (no echo)";
         char measured[100];
         std::snprintf(measured, sizeof measured, "%ld write%s, %ld bytes", most, most == 1 ? "" : "s", bytes);
-        row("writes: " + k, measured, echo ? "0 writes" : "<= 1 write",
+        row("writes, " + std::string(how.locale) + ": " + k, measured, echo ? "0 writes" : "<= 1 write",
             (echo ? most == 0 : most <= 1) ? "yes" : "NO");
     }
     return 0;
@@ -364,11 +376,14 @@ int main(int argc, char **argv)
     int status;
     if (mode == "startup") {
         int runs = argc > 2 ? std::atoi(argv[2]) : 101;
-        status = startup(runs, true);
-        if (status == 0)
-            status = startup(runs, false);
+        status = 0;
+        for (const setting &how : settings)
+            if (status == 0)
+                status = startup(runs, how);
     } else if (mode == "writes") {
-        status = writes();
+        status = writes(settings[0]);
+        if (status == 0)
+            status = writes(settings[2]);
     } else {
         std::fprintf(stderr, "usage: progbench startup [runs] | writes\n");
         status = 2;
