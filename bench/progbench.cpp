@@ -145,7 +145,7 @@ static bool waitfor(int master, std::string &out, const std::string &text, int t
     return true;
 }
 
-// Reads output until the child closes the terminal.
+// Reads output until the child closes the terminal (it never writes a NUL).
 static void drain(int master, std::string &out, int timeoutms)
 {
     waitfor(master, out, std::string(1, '\0'), timeoutms);
@@ -312,7 +312,11 @@ static int writes(const setting &how)
         ok = false;
     drain(master, out, 10000);
     int status;
-    waitpid(pid, &status, 0);
+    // A program that hangs is not waited for: its log is counted as it is.
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
     close(master);
     if (!ok) {
         std::fprintf(stderr, "progbench: varku under strace never showed the prompt; it wrote:\n%s\n",
