@@ -81,13 +81,15 @@ static void leaveraw()
     raw = 0;
 }
 
+// The undo bytes (plain ASCII, which every charset keeps) leave with the
+// last of the output, so the last screen is one write too.
 static void restore()
 {
+    putbytes(undo.bytes.data(), undo.n);
     flushout();
     converted.clear();
     charsetflush(converted);
     writeall(converted.data(), converted.size());
-    writeall(undo.bytes.data(), undo.n);
     leaveraw();
 }
 
