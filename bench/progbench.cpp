@@ -292,7 +292,7 @@ static int writes(const setting &how)
         std::fprintf(stderr, "progbench: lesson 1 of the bundled course has fewer than three lines to drill\n");
         return 1;
     }
-    std::string log = workdir + "/strace.log";
+    std::string log = workdir + "/strace-" + how.locale + ".log";
     std::vector<std::string> argv = {"/usr/bin/strace", "-o", log, "-e", "trace=read,write",
                                      "-s", "400", "--", VARKU_BIN, "-2", "1"};
     int master;
