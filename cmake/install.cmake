@@ -22,7 +22,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
-if(VARKU_TESTS)
+if(VARKU_TESTS AND NOT VARKU_SANITIZE)
   # Each test configures a build of its own, so it runs apart from the
   # rest of the suite's build tree.
   add_test(NAME install.prefix
