@@ -1,10 +1,190 @@
+// The alignment of an answer with its model line: a longest common
+// subsequence of bytes, one alignment traced back from it, the matched
+// pairs that type a whole kanji, the line's stroke errors, and the answer
+// written again with those kanji in cyan and every other key in yellow.
+//
+// Everything here is static and overwritten by each align; showresult
+// reads what the align of the same answer left. The table holds at most
+// 126 model characters and 126 keys: lesson lines are shorter and the
+// drill stops an answer before that, so the limits below are only a guard.
 #include "drill/drill.h"
+#include "driver/driver.h"
+#include "table/table.h"
+#include "term/term.h"
+
+#include <algorithm>
+#include <cstring>
+
 std::int16_t modellen, answerlen, matchcount;
 std::array<std::array<std::int16_t, lcssize>, lcssize> lcs;
 std::array<std::int16_t, lcssize> modelpos, answerpos, kanjimark;
-void align(const char *, const char *) {}
-void lcstable(const char *, const char *) {}
-void traceback() {}
-void markkanji() {}
-void counterrors() {}
-void showresult(const char *) {}
+
+constexpr int maxstrokes = lcssize - 1;
+
+// The first cell, in filling order, that reached the full match length.
+static std::int16_t endmodel, endanswer;
+
+// 一行は
+static const char msglimit1[] = "\x88\xea\x8d\x73\x82\xcd ";
+// ストロークまでです.\n
+static const char msglimit2[] =
+    "\x83\x58\x83\x67\x83\x8d\x81\x5b\x83\x4e\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
+
+static std::int16_t cappedlength(const char *s)
+{
+    return static_cast<std::int16_t>(std::min(std::strlen(s), static_cast<std::size_t>(maxstrokes)));
+}
+
+// Filled answer key by answer key, so that the end cell is the smallest
+// answer index at which the full length is reached and, for it, the
+// smallest model index; the trace-back starts there.
+void lcstable(const char *model, const char *answer)
+{
+    // A model line longer than the table cannot come from a lesson file;
+    // only its first 126 characters are aligned, silently.
+    modellen = cappedlength(model);
+    if (std::strlen(answer) > static_cast<std::size_t>(maxstrokes)) {
+        putstr(msglimit1);
+        putfmt("%s%d %s", YELLOW, maxstrokes, NORMAL);
+        putstr(msglimit2);
+    }
+    answerlen = cappedlength(answer);
+
+    std::int16_t n = modellen, m = answerlen, best = 0;
+    for (int k = 0; k < lcssize; k++)
+        lcs[0][k] = lcs[k][0] = 0;
+    endmodel = endanswer = 0;
+    for (int j = 0; j < m; j++) {
+        for (int i = 0; i < n; i++) {
+            std::int16_t v;
+            if (model[i] == answer[j])
+                v = static_cast<std::int16_t>(lcs[i][j] + 1);
+            else
+                v = std::max(lcs[i + 1][j], lcs[i][j + 1]);
+            lcs[i + 1][j + 1] = v;
+            if (v > best) {
+                best = v;
+                endmodel = static_cast<std::int16_t>(i);
+                endanswer = static_cast<std::int16_t>(j);
+            }
+        }
+    }
+    matchcount = best;
+}
+
+// Of the alignments that end at the end cell, takes at every earlier pair
+// the smallest model index first, then the smallest answer index that
+// keeps the length. Each pair found is a cell one greater than both its
+// upper and its left neighbour, which only a match makes.
+void traceback()
+{
+    int i = endmodel, j = endanswer;
+    for (int k = matchcount - 1; k >= 0; k--) {
+        while (i > 0 && lcs[i + 1][j + 1] == lcs[i][j + 1])
+            i--;
+        while (j > 0 && lcs[i + 1][j + 1] == lcs[i + 1][j])
+            j--;
+        modelpos[k] = static_cast<std::int16_t>(i);
+        answerpos[k] = static_cast<std::int16_t>(j);
+        i--;
+        j--;
+    }
+}
+
+// A whole kanji is both strokes of one model kanji (positions 2p and
+// 2p + 1) matched to two keys typed one right after the other. Every mark
+// of this line is written afresh, so nothing an earlier, longer line left
+// behind can make the last pair look like the start of a kanji.
+void markkanji()
+{
+    int count = matchcount;
+    std::fill_n(kanjimark.begin(), count, std::int16_t{0});
+    int k = 0;
+    while (k < count - 1) {
+        if (modelpos[k] % 2 == 0 && modelpos[k + 1] == modelpos[k] + 1
+            && answerpos[k + 1] == answerpos[k] + 1) {
+            kanjimark[k] = 1;
+            k += 2;
+        } else {
+            k++;
+        }
+    }
+}
+
+// A wrong stroke opens a gap of one in both strings and costs one; a
+// stroke left out or a key too many costs one. Nothing before the first
+// matched pair is counted. With no pair at all every model stroke was
+// missed and every key was wrong, which is what the tail rule gives
+// without a pair: the larger of the two lengths.
+void counterrors()
+{
+    int count = matchcount;
+    std::int32_t errors = 0;
+    if (count == 0) {
+        errors = std::max(modellen, answerlen);
+    } else {
+        for (int k = 0; k + 1 < count; k++)
+            errors += std::max(modelpos[k + 1] - modelpos[k] - 1, answerpos[k + 1] - answerpos[k] - 1);
+        errors += std::max(modellen - modelpos[count - 1] - 1, answerlen - answerpos[count - 1] - 1);
+    }
+    passerrors += errors;
+}
+
+void align(const char *model, const char *answer)
+{
+    lcstable(model, answer);
+    traceback();
+    markkanji();
+    counterrors();
+}
+
+// Keys are stored as typed, Backspace and Escape included. A control
+// character written as it is would move the cursor or start an escape
+// sequence, so it is shown as ^ and its letter.
+static void putkey(unsigned char c)
+{
+    if (c < 0x20 || c == 0x7f) {
+        char shown[2] = {'^', static_cast<char>(c ^ 0x40)};
+        putbytes(shown, 2);
+    } else {
+        putbytes(reinterpret_cast<const char *>(&c), 1);
+    }
+}
+
+static void putwrong(const unsigned char *keys, int n)
+{
+    putstr(YELLOW);
+    for (int p = 0; p < n; p++)
+        putkey(keys[p]);
+    putstr(CYAN);
+}
+
+// Keys and kanji come out in the order they were typed: each whole kanji
+// takes the place of its two keys, every other key stands for itself.
+void showresult(const char *answer)
+{
+    const auto *keys = reinterpret_cast<const unsigned char *>(answer);
+    int length = static_cast<int>(std::strlen(answer));
+    int count = matchcount;
+    int p = 0, k = 0;
+    putstr(CYAN);
+    while (p < length) {
+        if (k >= count || p < answerpos[k]) {
+            putwrong(keys + p, 1);
+            p++;
+        } else if (kanjimark[k] == 1) {
+            if (const unsigned char *kanji = pairchar(keys[p], keys[p + 1]))
+                putkanji(kanji[0], kanji[1]);
+            else
+                putwrong(keys + p, 2);
+            p += 2;
+            k += 2;
+        } else {
+            putwrong(keys + p, 1);
+            p++;
+            k++;
+        }
+    }
+    putstr(NORMAL);
+    putstr("\n");
+}

@@ -1,8 +1,87 @@
+// The stroke table: zekin.tbl found, read and checked, its cells kept in
+// the file's encoding for matching lessons and in Shift_JIS for showing
+// them, and the lookup of a stroke pair. The reverse lookup, from a
+// character to its pair, is tostroke.cpp's.
 #include "table/table.h"
+#include "driver/driver.h"
+#include "term/console.h"
+#include "term/term.h"
+
+#include <cstdio>
+
 unsigned char stroketab[nkeys][nkeys][2];
 unsigned char showtab[nkeys][nkeys][2];
 bool tableeuc;
-void loadtable() {}
+
+static const char tablename[] = "zekin.tbl";
+
+// Zekinテーブルが見つかりません. \n
+static const char msgnotfound[] =
+    "Zekin\x83" "e\x81[\x83u\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1. \n";
+// ファイル "%s"を現ディレクトリか, もしくは\n
+static const char msgputhere[] =
+    "\x83t\x83@\x83" "C\x83\x8b \"%s\"\x82\xf0\x8c\xbb\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a\x82\xa9, "
+    "\x82\xe0\x82\xb5\x82\xad\x82\xcd\n";
+// "%s"に置いて下さい. \n
+static const char msgputthere[] = "\"%s\"\x82\xc9\x92u\x82\xa2\x82\xc4\x89\xba\x82\xb3\x82\xa2. \n";
+// "%s", %d行目が漢字以外の文字を含んでいるようです. .\n
+static const char msgbadline[] =
+    "\"%s\", %d\x8ds\x96\xda\x82\xaa\x8a\xbf\x8e\x9a\x88\xc8\x8aO\x82\xcc\x95\xb6\x8e\x9a\x82\xf0"
+    "\x8a\xdc\x82\xf1\x82\xc5\x82\xa2\x82\xe9\x82\xe6\x82\xa4\x82\xc5\x82\xb7. .\n";
+// Zekin表の漢字コードを再確認して下さい.\n
+static const char msgcheckcode[] =
+    "Zekin\x95\x5c\x82\xcc\x8a\xbf\x8e\x9a\x83R\x81[\x83h\x82\xf0\x8d\xc4\x8am\x94" "F\x82\xb5\x82\xc4"
+    "\x89\xba\x82\xb3\x82\xa2.\n";
+// Varkuは, EUC, ShiftJIS(MS漢字)どちらかを用います. \n
+static const char msgencodings[] =
+    "Varku\x82\xcd, EUC, ShiftJIS(MS\x8a\xbf\x8e\x9a)\x82\xc7\x82\xbf\x82\xe7\x82\xa9\x82\xf0\x97p\x82\xa2"
+    "\x82\xdc\x82\xb7. \n";
+
+// Lines are read in pieces of at most 99 bytes, as the table files were
+// always read: a longer line spills into the next data line, and the line
+// numbers in the message count these pieces.
+constexpr int linesize = 100;
+
+static bool eucbyte(unsigned char b)
+{
+    return b >= 0xA1 && b <= 0xFE;
+}
+
+// An EUC-JP table has both bytes of every cell in 0xA1..0xFE. A Shift_JIS
+// table in real use has cells that lead with 0x81..0x9F or trail below
+// 0xA1, so one such cell settles it.
+static bool iseuc()
+{
+    for (const auto &row : stroketab)
+        for (const auto &cell : row)
+            if (!eucbyte(cell[0]) || !eucbyte(cell[1]))
+                return false;
+    return true;
+}
+
+// JIS X 0208 row and cell arithmetic: two EUC rows share one Shift_JIS
+// lead byte, the odd row taking the lower trail bytes (skipping 0x7F),
+// the even row the upper ones. Anything that is not an EUC pair (a lone
+// byte, a NUL second byte) is passed on unchanged.
+void tosjis(unsigned char b1, unsigned char b2, unsigned char out[2])
+{
+    if (!tableeuc || !eucbyte(b1) || !eucbyte(b2)) {
+        out[0] = b1;
+        out[1] = b2;
+        return;
+    }
+    int j1 = b1 - 0x80;
+    int j2 = b2 - 0x80;
+    int s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
+    int s2;
+    if (j1 & 1)
+        s2 = j2 + (j2 >= 0x60 ? 0x20 : 0x1F);
+    else
+        s2 = j2 + 0x7E;
+    out[0] = static_cast<unsigned char>(s1);
+    out[1] = static_cast<unsigned char>(s2);
+}
+
 const unsigned char *pairchar(unsigned char c1, unsigned char c2)
 {
     int a = keyof(c1), b = keyof(c2);
@@ -10,4 +89,60 @@ const unsigned char *pairchar(unsigned char c1, unsigned char c2)
         return nullptr;
     return showtab[a][b];
 }
-void tosjis(unsigned char b1, unsigned char b2, unsigned char out[2]) { out[0] = b1; out[1] = b2; }
+
+static FILE *opentable()
+{
+    FILE *fp = findfile(tablename, "r");
+    if (fp == nullptr) {
+        putstr(msgnotfound);
+        putfmt(msgputhere, tablename);
+        putfmt(msgputthere, libdir);
+        fatal();
+    }
+    return fp;
+}
+
+// The message names the plain file name even when the table came from
+// the library directory.
+[[noreturn]] static void badline(FILE *fp, int lineno)
+{
+    std::fclose(fp);
+    putfmt(msgbadline, tablename, lineno);
+    putstr(msgcheckcode);
+    putstr(msgencodings);
+    fatal();
+}
+
+// Data line k holds the characters whose second stroke is key k, in the
+// order of their first strokes; bytes after the 80th are the user's
+// comments. A read past the end of the file leaves an empty line, so a
+// missing line fails like a short one, at its own number.
+void loadtable()
+{
+    FILE *fp = opentable();
+    static textfile tf;
+    textopen(tf, fp);
+    char line[linesize];
+    readtext(tf, line, linesize);
+    int lineno = 1;
+    for (int k = 0; k < nkeys; k++) {
+        readtext(tf, line, linesize);
+        lineno++;
+        for (int j = 0; j < nkeys; j++) {
+            // The first byte is no NUL here, so the second is still
+            // inside the piece: at worst its terminating NUL, which a
+            // short last line without its newline leaves in the cell.
+            auto first = static_cast<unsigned char>(line[2 * j]);
+            if (first < 0x80)
+                badline(fp, lineno);
+            stroketab[j][k][0] = first;
+            stroketab[j][k][1] = static_cast<unsigned char>(line[2 * j + 1]);
+        }
+    }
+    std::fclose(fp);
+
+    tableeuc = iseuc();
+    for (int j = 0; j < nkeys; j++)
+        for (int k = 0; k < nkeys; k++)
+            tosjis(stroketab[j][k][0], stroketab[j][k][1], showtab[j][k]);
+}

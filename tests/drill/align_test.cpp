@@ -1,0 +1,232 @@
+// The alignment of an answer with its model line: the matched pairs, the
+// whole-kanji marks, the errors added to the pass and the marked answer.
+// The model lines are made of a, b, c, d, x, y and z, which are keys in
+// both layouts; the stroke table knows ab as 亜 and cd as 唖.
+#include "drill/drill.h"
+#include "driver/driver.h"
+#include "support/fakeconsole.h"
+#include "table/table.h"
+#include "term/term.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// 亜 and 唖 in Shift_JIS
+const std::string kanjiab = "\x88\x9f";
+const std::string kanjicd = "\x88\xa0";
+
+struct aligned {
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<int> marks;
+    int errors;
+    std::string shown;
+};
+
+class aligntest : public ::testing::Test {
+protected:
+    unsigned char savedtab[nkeys][nkeys][2];
+
+    void SetUp() override
+    {
+        tokenterm();
+        initkeypos();
+        std::memcpy(savedtab, showtab, sizeof savedtab);
+        setcell('a', 'b', kanjiab);
+        setcell('c', 'd', kanjicd);
+        passerrors = 0;
+        fakeoutput();
+    }
+
+    void TearDown() override { std::memcpy(showtab, savedtab, sizeof savedtab); }
+
+    static void setcell(char c1, char c2, const std::string &sjis)
+    {
+        unsigned char *cell = showtab[keyof(static_cast<unsigned char>(c1))][keyof(static_cast<unsigned char>(c2))];
+        cell[0] = static_cast<unsigned char>(sjis[0]);
+        cell[1] = static_cast<unsigned char>(sjis[1]);
+    }
+
+    static aligned run(const std::string &model, const std::string &answer)
+    {
+        std::int32_t before = passerrors;
+        align(model.c_str(), answer.c_str());
+        std::string limit = fakeoutput();
+        EXPECT_EQ(limit, "") << "model " << model << " answer " << answer;
+        showresult(answer.c_str());
+        aligned a;
+        for (int k = 0; k < matchcount; k++) {
+            a.pairs.emplace_back(modelpos[k], answerpos[k]);
+            a.marks.push_back(kanjimark[k]);
+        }
+        a.errors = passerrors - before;
+        a.shown = fakeoutput();
+        return a;
+    }
+};
+
+using pairlist = std::vector<std::pair<int, int>>;
+using marklist = std::vector<int>;
+
+struct alignrow {
+    const char *model;
+    const char *answer;
+    pairlist pairs;
+    marklist marks;
+    int errors;
+    std::string shown;
+};
+
+const std::string Y = "<yellow>";
+const std::string C = "<cyan>";
+
+const alignrow alignrows[] = {
+    // c left out and x typed in its place: ab whole, d matched but its
+    // kanji is not
+    {"abcd", "abxd", {{0, 0}, {1, 1}, {3, 3}}, {1, 0, 0}, 1,
+     C + kanjiab + Y + "x" + C + Y + "d" + C + "<n>\n"},
+    // a key too many before the first match costs nothing
+    {"abcd", "xabcd", {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, {1, 0, 1, 0}, 0,
+     C + Y + "x" + C + kanjiab + kanjicd + "<n>\n"},
+    // the match length is first reached at the d, so cd is the kanji typed
+    // and a, b are the answer's tail
+    {"abcd", "cdab", {{2, 0}, {3, 1}}, {1, 0}, 2,
+     C + kanjicd + Y + "a" + C + Y + "b" + C + "<n>\n"},
+    // the exact answer: every kanji whole, no errors
+    {"abcd", "abcd", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {1, 0, 1, 0}, 0,
+     C + kanjiab + kanjicd + "<n>\n"},
+    // the two strokes of ab swapped: one error, b and a in yellow
+    {"abcd", "bacd", {{0, 1}, {2, 2}, {3, 3}}, {0, 1, 0}, 1,
+     C + Y + "b" + C + Y + "a" + C + kanjicd + "<n>\n"},
+    // first stroke right, second wrong: both keys in yellow, one error
+    {"abcd", "axcd", {{0, 0}, {2, 2}, {3, 3}}, {0, 1, 0}, 1,
+     C + Y + "a" + C + Y + "x" + C + kanjicd + "<n>\n"},
+    // model strokes left out before the first match cost nothing
+    {"abcd", "cd", {{2, 0}, {3, 1}}, {1, 0}, 0, C + kanjicd + "<n>\n"},
+    // keys after the end of the model: one error each
+    {"abcd", "abcdxx", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {1, 0, 1, 0}, 2,
+     C + kanjiab + kanjicd + Y + "x" + C + Y + "x" + C + "<n>\n"},
+    // model strokes left out at the end: one error each
+    {"abcdcd", "abcd", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {1, 0, 1, 0}, 2,
+     C + kanjiab + kanjicd + "<n>\n"},
+    // both tails: only the larger, the model's four, counts
+    {"abcdcd", "abxx", {{0, 0}, {1, 1}}, {1, 0}, 4,
+     C + kanjiab + Y + "x" + C + Y + "x" + C + "<n>\n"},
+    // a match at an odd model position never starts a kanji
+    {"xabc", "ab", {{1, 0}, {2, 1}}, {0, 0}, 1,
+     C + Y + "a" + C + Y + "b" + C + "<n>\n"},
+    // nothing in common: every model stroke missed, every key wrong
+    {"abcd", "xyz", {}, {}, 4,
+     C + Y + "x" + C + Y + "y" + C + Y + "z" + C + "<n>\n"},
+    {"ab", "zzzz", {}, {}, 4,
+     C + Y + "z" + C + Y + "z" + C + Y + "z" + C + Y + "z" + C + "<n>\n"},
+    // a whole pair of characters that are no keys stays two yellow keys
+    {"AB", "AB", {{0, 0}, {1, 1}}, {1, 0}, 0, C + Y + "AB" + C + "<n>\n"},
+    // Backspace is stored as typed but must not move the cursor back
+    {"ab", "a\bb", {{0, 0}, {1, 2}}, {0, 0}, 1,
+     C + Y + "a" + C + Y + "^H" + C + Y + "b" + C + "<n>\n"},
+};
+
+} // namespace
+
+TEST_F(aligntest, pairsmarkserrorsandshownanswer)
+{
+    for (const alignrow &r : alignrows) {
+        SCOPED_TRACE(std::string("model ") + r.model + " answer " + r.answer);
+        aligned a = run(r.model, r.answer);
+        EXPECT_EQ(a.pairs, r.pairs);
+        EXPECT_EQ(a.marks, r.marks);
+        EXPECT_EQ(a.errors, r.errors);
+        EXPECT_EQ(a.shown, r.shown);
+    }
+}
+
+// The table of the worked example abcd / abxd, rows by model prefix.
+TEST_F(aligntest, tableofworkedexample)
+{
+    run("abcd", "abxd");
+    const int expected[5][5] = {
+        {0, 0, 0, 0, 0}, {0, 1, 1, 1, 1}, {0, 1, 2, 2, 2}, {0, 1, 2, 2, 2}, {0, 1, 2, 2, 3},
+    };
+    for (int i = 0; i < 5; i++)
+        for (int j = 0; j < 5; j++)
+            EXPECT_EQ(lcs[i][j], expected[i][j]) << "cell " << i << "," << j;
+    EXPECT_EQ(modellen, 4);
+    EXPECT_EQ(answerlen, 4);
+    EXPECT_EQ(matchcount, 3);
+}
+
+// Errors add up over the lines of a pass.
+TEST_F(aligntest, errorsaddtothepass)
+{
+    passerrors = 5;
+    align("abcd", "abxd");
+    align("abcd", "cdab");
+    EXPECT_EQ(passerrors, 8);
+}
+
+// A longer line leaves a mark where the next line's last pair falls; the
+// last pair must still show as a single key, and no key past the answer's
+// end may be looked at.
+TEST_F(aligntest, stalemarknevermarksthelastpair)
+{
+    struct { const char *answer; std::string shown; } rows[] = {
+        {"abcx", C + kanjiab + Y + "c" + C + Y + "x" + C + "<n>\n"},
+        {"abc", C + kanjiab + Y + "c" + C + "<n>\n"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.answer);
+        run("abcd", "abcd");
+        ASSERT_EQ(kanjimark[2], 1);
+        aligned a = run("abcd", r.answer);
+        EXPECT_EQ(a.marks, (marklist{1, 0, 0}));
+        EXPECT_EQ(a.shown, r.shown);
+        EXPECT_EQ(a.errors, 1);
+    }
+}
+
+// An answer of more than 126 keys says so and aligns only the first 126;
+// 126 keys are aligned without a word.
+TEST_F(aligntest, answerlimit)
+{
+    // 一行は <yellow>126 <n>ストロークまでです.\n
+    const std::string message = "\x88\xea\x8d\x73\x82\xcd <yellow>126 <n>"
+                                "\x83\x58\x83\x67\x83\x8d\x81\x5b\x83\x4e\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
+    align("ab", std::string(130, 'a').c_str());
+    EXPECT_EQ(fakeoutput(), message);
+    EXPECT_EQ(answerlen, 126);
+    EXPECT_EQ(matchcount, 1);
+    // the model's b and the answer's 125 keys after the first a
+    EXPECT_EQ(passerrors, 125);
+
+    passerrors = 0;
+    align("ab", std::string(126, 'a').c_str());
+    EXPECT_EQ(fakeoutput(), "");
+    EXPECT_EQ(answerlen, 126);
+    EXPECT_EQ(passerrors, 125);
+}
+
+// A model line too long for the table is cut to its first 126 characters
+// instead of running past it.
+TEST_F(aligntest, overlongmodelline)
+{
+    std::string model;
+    while (model.size() < 200)
+        model += "abcd";
+    aligned a = run(model, model.substr(0, 126));
+    EXPECT_EQ(modellen, 126);
+    EXPECT_EQ(answerlen, 126);
+    EXPECT_EQ(matchcount, 126);
+    EXPECT_EQ(a.errors, 0);
+
+    passerrors = 0;
+    align(model.c_str(), "ab");
+    fakeoutput();
+    EXPECT_EQ(modellen, 126);
+    EXPECT_EQ(passerrors, 124);
+}

@@ -1,0 +1,142 @@
+// Fixtures for the tests that read files: a scratch directory that the
+// test works in, files written into it, stroke tables built in code, and
+// the Shift_JIS form of a readable text to compare messages against.
+#pragma once
+
+#include "driver/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iconv.h>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+// A fresh directory under the system's temporary directory, made the
+// current one for the life of the object; removed with all it holds.
+struct scratchdir {
+    std::filesystem::path oldcwd, path;
+    scratchdir()
+    {
+        oldcwd = std::filesystem::current_path();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "varkuXXXXXX").string();
+        if (mkdtemp(tmpl.data()) == nullptr)
+            ADD_FAILURE() << "mkdtemp: " << errno;
+        path = tmpl;
+        std::filesystem::current_path(path);
+    }
+    ~scratchdir()
+    {
+        std::filesystem::current_path(oldcwd);
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    scratchdir(const scratchdir &) = delete;
+    scratchdir &operator=(const scratchdir &) = delete;
+};
+
+inline void writefile(const std::string &name, const std::string &bytes)
+{
+    std::filesystem::path p(name);
+    if (p.has_parent_path())
+        std::filesystem::create_directories(p.parent_path());
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+// A scratch directory with an empty library directory "lib" in it, which
+// libdir names for the test.
+class withlibrary : public ::testing::Test {
+protected:
+    scratchdir dir;
+    const char *oldlibdir = libdir;
+    std::string lib;
+    void SetUp() override
+    {
+        std::filesystem::create_directory("lib");
+        lib = (dir.path / "lib").string();
+        libdir = lib.c_str();
+    }
+    void TearDown() override { libdir = oldlibdir; }
+};
+
+// Sets or unsets an environment variable for one scope.
+struct envvar {
+    std::string name;
+    std::optional<std::string> old;
+    envvar(const char *n, const char *value) : name(n)
+    {
+        if (const char *v = std::getenv(n))
+            old = v;
+        if (value != nullptr)
+            setenv(n, value, 1);
+        else
+            unsetenv(n);
+    }
+    ~envvar()
+    {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    envvar(const envvar &) = delete;
+    envvar &operator=(const envvar &) = delete;
+};
+
+// Text converted between two encodings by the C library; nullopt when a
+// character has no place in the target.
+inline std::optional<std::string> convert(const std::string &s, const char *from, const char *to)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string in = s, out(s.size() * 4 + 4, '\0');
+    char *ip = in.data(), *op = out.data();
+    std::size_t il = in.size(), ol = out.size();
+    std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    out.resize(out.size() - ol);
+    return out;
+}
+
+// The Shift_JIS bytes of readable UTF-8 text.
+inline std::string sjis(const std::string &utf8)
+{
+    return convert(utf8, "UTF-8", "CP932").value_or("<no cp932>");
+}
+
+// Cell [j][k] of the test tables, unique for every pair of keys. In the
+// Shift_JIS table the second byte lies in the ASCII range, as it may.
+inline std::string sjiscell(int j, int k)
+{
+    return {static_cast<char>(0x81 + j), static_cast<char>(0x40 + k)};
+}
+// JIS X 0208 rows 0x30..0x57 (kanji, all assigned for these cells).
+inline std::string euccell(int j, int k)
+{
+    return {static_cast<char>(0xB0 + j), static_cast<char>(0xA1 + k)};
+}
+
+// Data line k: the 40 cells whose second stroke is key k.
+inline std::string tablerow(int k, std::string (*cell)(int, int) = sjiscell)
+{
+    std::string row;
+    for (int j = 0; j < 40; j++)
+        row += cell(j, k);
+    return row;
+}
+
+// A whole table: a first line, then the 40 data lines.
+inline std::string tabletext(std::string (*cell)(int, int) = sjiscell)
+{
+    std::string text = "# zekin stroke table\n";
+    for (int k = 0; k < 40; k++)
+        text += tablerow(k, cell) + "\n";
+    return text;
+}
