@@ -71,23 +71,29 @@ static int hexvalue(char c)
     return -1;
 }
 
+// Plain runs are copied whole: a log of a million records spends most of
+// its reading time here.
 bool logunescape(std::string &out, std::string_view field)
 {
-    for (std::size_t i = 0; i < field.size(); i++) {
-        auto c = static_cast<unsigned char>(field[i]);
-        if (c < 0x20 || c == 0x7f)
-            return false;
-        if (c != '\\') {
-            out += field[i];
-            continue;
+    const char *p = field.data(), *end = p + field.size();
+    while (p < end) {
+        const char *run = p;
+        while (p < end) {
+            auto c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c == 0x7f || c == '\\')
+                break;
+            p++;
         }
-        if (field.size() - i < 4 || field[i + 1] != 'x')
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end)
+            break;
+        if (*p != '\\' || end - p < 4 || p[1] != 'x')
             return false;
-        int hi = hexvalue(field[i + 2]), lo = hexvalue(field[i + 3]);
+        int hi = hexvalue(p[2]), lo = hexvalue(p[3]);
         if (hi < 0 || lo < 0)
             return false;
         out += static_cast<char>(hi << 4 | lo);
-        i += 3;
+        p += 4;
     }
     return true;
 }

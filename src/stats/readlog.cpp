@@ -49,6 +49,7 @@ struct reader {
     std::int32_t curday = 0;
     daystat *today = nullptr;          // the entry of curday, once counted
     std::string text, pairs, keys;     // unescaped fields, reused
+    fields fs;                         // the line in hand, split
 };
 
 void split(std::string_view line, fields &fs)
@@ -212,9 +213,9 @@ bool passrecord(reader &r, const fields &fs)
     return true;
 }
 
-void countchar(reader &r, int first, int second, std::uint32_t code, bool whole)
+void countchar(reader &r, int cell, std::uint32_t code, bool whole)
 {
-    cellstat &c = r.cells[static_cast<std::size_t>(first * layoutkeys + second)];
+    cellstat &c = r.cells[static_cast<std::size_t>(cell)];
     if (!c.used || c.code == code) {
         c.used = true;
         c.code = code;
@@ -222,60 +223,111 @@ void countchar(reader &r, int first, int second, std::uint32_t code, bool whole)
         c.whole += whole;
         return;
     }
+    auto first = static_cast<std::int16_t>(cell / layoutkeys);
+    auto second = static_cast<std::int16_t>(cell % layoutkeys);
     for (charstat &o : r.others)
         if (o.code == code && o.first == first && o.second == second) {
             o.drilled++;
             o.whole += whole;
             return;
         }
-    r.others.push_back(charstat{code, static_cast<std::int16_t>(first),
-                                static_cast<std::int16_t>(second), 1, whole ? 1 : 0});
+    r.others.push_back(charstat{code, first, second, 1, whole ? 1 : 0});
 }
 
-std::uint32_t decode(const unsigned char *s, std::size_t len)
+// A field as its bytes: most fields hold no escape and are used in place.
+// Eight bytes at a time, a word holds a byte that needs a look when one of
+// its bytes is below 0x20, 0x7F or the backslash (the classic zero-byte
+// tests; a false alarm only costs the byte-wise look).
+bool plainword(std::uint64_t x)
 {
-    if (len == 1)
-        return s[0];
-    std::uint32_t cp = s[0] & (0x7fu >> len);
-    for (std::size_t i = 1; i < len; i++)
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    auto zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    return (((x - ones * 0x20) & ~x & highs) | zero(x ^ (ones * 0x7f)) | zero(x ^ (ones * 0x5c))) == 0;
+}
+
+bool fieldbytes(std::string_view field, std::string &scratch, std::string_view &bytes)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= field.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, field.data() + i, 8);
+        if (!plainword(x))
+            break;
+    }
+    for (; i < field.size(); i++) {
+        auto c = static_cast<unsigned char>(field[i]);
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            scratch.clear();
+            if (!logunescape(scratch, field))
+                return false;
+            bytes = scratch;
+            return true;
+        }
+    }
+    bytes = field;
+    return true;
+}
+
+// One character of the model text: its length and code point, or 0 when
+// the bytes are no UTF-8 at all.
+std::size_t nextchar(const unsigned char *s, std::size_t n, std::uint32_t &code)
+{
+    unsigned char c = s[0];
+    std::size_t len = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
+    if (len == 0 || len > n)
+        return 0;
+    std::uint32_t cp = len == 1 ? c : c & (0x7fu >> len);
+    for (std::size_t i = 1; i < len; i++) {
+        if ((s[i] & 0xc0) != 0x80)
+            return 0;
         cp = cp << 6 | (s[i] & 0x3fu);
-    return cp;
+    }
+    code = cp;
+    return len;
 }
 
 // Pairs the characters of the model text with the stroke pairs, checking
 // that the two fields tell the same line. Counts nothing when they do not.
-bool countline(reader &r, const runlayout *rl, std::string_view whole)
+bool countline(reader &r, const runlayout *rl, std::string_view textfield,
+               std::string_view pairs, std::string_view whole)
 {
-    const std::string &pairs = r.pairs;
     if (whole.size() != (pairs.size() + 1) / 2)
         return false;
     struct hit {
-        int first, second;
-        std::uint32_t code;
+        std::int16_t cell;
         bool whole;
+        std::uint32_t code;
     };
     std::array<hit, 256> hits;
     std::size_t nhits = 0;
-    const auto *text = reinterpret_cast<const unsigned char *>(r.text.data());
-    std::size_t at = 0, tlen = r.text.size();
+    const auto *text = reinterpret_cast<const unsigned char *>(textfield.data());
+    std::size_t at = 0, tlen = textfield.size();
     for (std::size_t u = 0; u < whole.size(); u++) {
         if (whole[u] != '0' && whole[u] != '1')
             return false;
-        auto c1 = static_cast<unsigned char>(pairs[2 * u]);
-        int p1 = rl ? rl->pos[c1] : -1, p2 = -1;
+        int p1 = rl ? rl->pos[static_cast<unsigned char>(pairs[2 * u])] : -1, p2 = -1;
         std::size_t unitlen = 1;
         if (2 * u + 1 < pairs.size()) {
             unitlen = 2;
             p2 = rl ? rl->pos[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
         }
         if (p1 >= 0 && p2 >= 0) {
-            std::size_t len = at < tlen && text[at] < 0x80 ? 1 : utf8seq(text + at, tlen - at);
+            std::uint32_t cp = 0;
+            std::size_t len = 0;
+            // Kanji and kana take three bytes: the case worth a shortcut.
+            if (tlen - at >= 3 && (text[at] & 0xf0) == 0xe0 && (text[at + 1] & 0xc0) == 0x80 &&
+                (text[at + 2] & 0xc0) == 0x80) {
+                cp = (text[at] & 0x0fu) << 12 | (text[at + 1] & 0x3fu) << 6 | (text[at + 2] & 0x3fu);
+                len = 3;
+            } else if (at < tlen) {
+                len = nextchar(text + at, tlen - at, cp);
+            }
             if (len == 0 || nhits == hits.size())
                 return false;
-            hits[nhits++] = hit{p1, p2, decode(text + at, len), whole[u] == '1'};
+            hits[nhits++] = hit{static_cast<std::int16_t>(p1 * layoutkeys + p2), whole[u] == '1', cp};
             at += len;
         } else {
-            if (tlen - at < unitlen || r.text.compare(at, unitlen, pairs, 2 * u, unitlen) != 0)
+            if (tlen - at < unitlen || textfield.compare(at, unitlen, pairs, 2 * u, unitlen) != 0)
                 return false;
             at += unitlen;
         }
@@ -283,7 +335,7 @@ bool countline(reader &r, const runlayout *rl, std::string_view whole)
     if (at != tlen)
         return false;
     for (std::size_t i = 0; i < nhits; i++)
-        countchar(r, hits[i].first, hits[i].second, hits[i].code, hits[i].whole);
+        countchar(r, hits[i].cell, hits[i].code, hits[i].whole);
     return true;
 }
 
@@ -295,17 +347,15 @@ bool linerecord(reader &r, const fields &fs)
         return false;
     if (!wanted(r, fs, t))
         return true;
-    r.text.clear();
-    r.pairs.clear();
-    r.keys.clear();
-    if (!logunescape(r.text, fs.f[4]) || !logunescape(r.pairs, fs.f[5]) ||
-        !logunescape(r.keys, fs.f[6]))
+    std::string_view text, pairs, keys;
+    if (!fieldbytes(fs.f[4], r.text, text) || !fieldbytes(fs.f[5], r.pairs, pairs) ||
+        !fieldbytes(fs.f[6], r.keys, keys))
         return false;
-    if (!countline(r, layoutof(r, fs.f[2]), fs.f[10]))
+    if (!countline(r, layoutof(r, fs.f[2]), text, pairs, fs.f[10]))
         return false;
     daystat &d = dayfor(r, t);
     d.lines++;
-    d.keys += static_cast<std::int64_t>(r.keys.size());
+    d.keys += static_cast<std::int64_t>(keys.size());
     d.errors += errors;
     d.millis += millis;
     return true;
@@ -319,7 +369,7 @@ bool header(const fields &fs)
 
 void record(reader &r, std::string_view line)
 {
-    fields fs;
+    fields &fs = r.fs;
     split(line, fs);
     bool ok = false;
     if (fs.f[0] == "L")
@@ -357,7 +407,7 @@ void finish(reader &r)
 
 bool readlog(int fd, const statsquery &q, logstats &st)
 {
-    reader r{q, st, {}, {}, 0, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}};
+    reader r{q, st, {}, {}, 0, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
     logescape(r.lessonkey, q.lesson);
     std::vector<char> buf(blocksize);
     std::size_t have = 0;
