@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -284,6 +286,64 @@ TEST_F(practicelog, alogthatcannotbekeptendstherun)
         chmod(path.c_str(), 0400);
         EXPECT_EQ(fatalstatus([] { logopen(); }), 1);
     }
+}
+
+// Runs that start on a new log at the same moment: one header, first, and
+// every record whole.
+TEST_F(practicelog, runsappendingatoncenevermixtheirlines)
+{
+    constexpr int runs = 4, perrun = 300;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    std::string model;
+    for (int i = 0; i < 60; i++)
+        model += keys({10, 11});
+    for (int c = 0; c < runs; c++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(gate[1]);
+            char b;
+            while (read(gate[0], &b, 1) > 0) {
+            }
+            int status = fatalstatus([&] {
+                logopen();
+                logpassbegin("together", 1, 1);
+                setalignment({}, {});
+                for (int i = 0; i < perrun; i++)
+                    logline(model.c_str(), model.c_str(), 0, 0, i);
+            });
+            _exit(status == -1 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);            // all start now
+    for (pid_t pid : children) {
+        int st;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    std::vector<std::string> got = lines(readfile(path));
+    ASSERT_EQ(got.size(), 1u + runs * (1 + perrun));
+    EXPECT_EQ(got[0], std::string("varku-log\t1\t") + layoutname);
+    std::map<std::string, int> perid;
+    for (std::size_t i = 1; i < got.size(); i++) {
+        ASSERT_GT(got[i].size(), 2u);
+        ASSERT_NE(got[i][0], 'v') << "a second header at line " << i;
+        std::size_t a = got[i].find('\t', 2), b = got[i].find('\t', a + 1);
+        perid[got[i].substr(a + 1, b - a - 1)]++;
+    }
+    EXPECT_EQ(perid.size(), static_cast<std::size_t>(runs));
+    for (const auto &[id, n] : perid)
+        EXPECT_EQ(n, 1 + perrun) << id;
+    int fd = open(path.c_str(), O_RDONLY);
+    statsquery q;
+    logstats st;
+    ASSERT_TRUE(readlog(fd, q, st));
+    close(fd);
+    EXPECT_EQ(st.damaged, 0);
 }
 
 // What the log says, varku-stats reads back: the writer and the reader
