@@ -92,6 +92,14 @@ static void recordstart(std::string &rec, char tag)
     rec += runid;
 }
 
+// The records of a pass also name its lesson.
+static void passrecordstart(std::string &rec, char tag)
+{
+    recordstart(rec, tag);
+    rec += '\t';
+    rec += lessonfield;
+}
+
 // Only the header's writer may find the log empty: the lock keeps a second
 // run that opens the new log at the same moment from writing first.
 static void writeheader()
@@ -222,9 +230,7 @@ void logline(const char *model, const char *answer, std::int32_t errors,
     if (logfd < 0)
         return;
     std::string rec;
-    recordstart(rec, 'L');
-    rec += '\t';
-    rec += lessonfield;
+    passrecordstart(rec, 'L');
     addmodeltext(rec, model);
     addfield(rec, model);
     addfield(rec, answer);
@@ -236,14 +242,13 @@ void logline(const char *model, const char *answer, std::int32_t errors,
     writerecord(rec);
 }
 
+// After the pass report: the counters still hold the pass's figures.
 void logpassend(bool interrupted)
 {
     if (logfd < 0)
         return;
     std::string rec;
-    recordstart(rec, 'P');
-    rec += '\t';
-    rec += lessonfield;
+    passrecordstart(rec, 'P');
     addnumber(rec, passnumber);
     addnumber(rec, passrepeat);
     addnumber(rec, passkeys);

@@ -100,9 +100,14 @@ int main(int argc, char **argv)
     std::setlocale(LC_ALL, "");
     options o;
     readoptions(argc, argv, o);
+    // O_NONBLOCK only for the open: a FIFO without a writer then reads as
+    // an empty log instead of hanging, and a slow writer is still waited for.
     int fd = open(o.log, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         fail("cannot open ", o.log, std::strerror(errno));
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     logstats st;
     if (!readlog(fd, o.q, st))
         fail("cannot read ", o.log, std::strerror(errno));
