@@ -1,5 +1,181 @@
+// Lesson files and the lesson book OKKRATXT: a lesson is found by name,
+// first as a file of its own, then under its header in the book, and its
+// lines are read into slots of the line table in stroke-pair form.
+// The file search, text-mode reading and allocation are driver/'s; the
+// conversion of a line is table/'s.
+// A line longer than one read (126 bytes with its newline) is read in
+// pieces, and each piece is a line of its own: lessons are written to fit.
 #include "lesson/lesson.h"
-void readlines(char **slots, int, textfile &) { slots[0] = nullptr; }
-int readbook(char **, int, const char *, const char *) { return 0; }
-void readlesson(char **slots, int, const char *) { slots[0] = nullptr; }
-void freelesson(char **) {}
+#include "table/table.h"
+#include "term/term.h"
+#include "term/console.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// The lesson texts were laid out for reads of this size; a piece is at
+// most linesize - 1 bytes, its newline included.
+constexpr int linesize = 127;
+
+// Messages, in Shift_JIS.
+// `%s'を検索しましたが, \n
+static const char msgsearched[] =
+    "`%s'\x82\xf0\x8c\x9f\x8d\xf5\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x82\xaa, \n";
+// テキスト "%s"を見つけることができませんでした.\n
+static const char msgnotfound[] =
+    "\x83" "e\x83L\x83X\x83g \"%s\"\x82\xf0\x8c\xa9\x82\xc2\x82\xaf\x82\xe9\x82\xb1"
+    "\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd.\n";
+// レッスンの行が多すぎます. 行は全部で %s%d%s 行までです.\n
+static const char msgtoomany[] =
+    "\x83\x8c\x83" "b\x83X\x83\x93\x82\xcc\x8ds\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc"
+    "\x82\xb7. \x8ds\x82\xcd\x91S\x95\x94\x82\xc5 %s%d%s \x8ds\x82\xdc\x82\xc5\x82\xc5"
+    "\x82\xb7.\n";
+
+// One lesson source is open at a time; its read block is too large for
+// the stack.
+static textfile lessonfile;
+
+// A fatal exit in the middle of a read leaves its stream open; where the
+// program goes on after one (the tests do), the next open closes it.
+static void openlesson(FILE *fp)
+{
+    if (lessonfile.fp != nullptr)
+        std::fclose(lessonfile.fp);
+    textopen(lessonfile, fp);
+}
+
+static void closelesson()
+{
+    std::fclose(lessonfile.fp);
+    lessonfile.fp = nullptr;
+}
+
+// Messages go below the chart, which stays on the screen.
+static void workline()
+{
+    moveto(0, scrolltop);
+    dellines(1);
+    moveto(0, workrow);
+}
+
+// The line table has a fixed size; a lesson, or the shuffled pool, that
+// does not fit is refused rather than cut short.
+[[noreturn]] static void toomany()
+{
+    workline();
+    putfmt(msgtoomany, YELLOW, linetabsize - 1, NORMAL);
+    fatal();
+}
+
+// Each line is its own block of exactly its size: freelesson gives them
+// back one by one.
+static char *copyline(const char *s, std::size_t len)
+{
+    char *c = static_cast<char *>(getmem(len + 1));
+    std::memcpy(c, s, len + 1);
+    return c;
+}
+
+// The slots always end in an end mark, also while lines are still being
+// read, so that whatever was stored can be released.
+void readlines(char **slots, int room, textfile &tf)
+{
+    if (room < 1)
+        toomany();
+    char buf[linesize];
+    int n = 0;
+    slots[0] = nullptr;
+    while (readtext(tf, buf, linesize)) {
+        if (buf[0] == '#')
+            continue;
+        // "L" is the first letter of the book's next header; a form feed
+        // ends a lesson in files of old.
+        if (buf[0] == 'L' || buf[0] == '\f')
+            break;
+        // Only a newline is dropped: a last line without one, or a piece
+        // of a long line, keeps its last character.
+        std::size_t len = std::strlen(buf);
+        if (len > 0 && buf[len - 1] == '\n')
+            buf[--len] = '\0';
+        if (n + 1 >= room)
+            toomany();
+        tostroke(buf);
+        slots[n] = copyline(buf, len);
+        slots[++n] = nullptr;
+    }
+}
+
+// Finds the first line that begins with the header text. The colon is part
+// of it, so lesson 1 does not match the header of lesson 10.
+static int findheader(textfile &tf, const std::string &header, char *buf)
+{
+    while (readtext(tf, buf, linesize))
+        if (std::strncmp(buf, header.c_str(), header.size()) == 0)
+            return 1;
+    return 0;
+}
+
+// The marker is "%" and the two hand letters after the header's colon. A
+// header that ends sooner gives what stands there: its newline, then NUL.
+static char *makemarker(const char *buf, std::size_t at)
+{
+    char *m = static_cast<char *>(getmem(4));
+    m[0] = '%';
+    m[1] = buf[at];
+    m[2] = buf[at] != '\0' ? buf[at + 1] : '\0';
+    m[3] = '\0';
+    return m;
+}
+
+int readbook(char **slots, int room, const char *dir, const char *name)
+{
+    std::string header = std::string("Lesson ") + name + ":";
+    std::string path = std::string(dir) + "/OKKRATXT";
+    FILE *fp = findfile(path.c_str(), "r");
+    if (fp == nullptr)
+        return 0;
+    openlesson(fp);
+    char buf[linesize];
+    if (!findheader(lessonfile, header, buf)) {
+        closelesson();
+        return 0;
+    }
+    if (room < 2) {
+        closelesson();
+        toomany();
+    }
+    slots[0] = makemarker(buf, header.size());
+    slots[1] = nullptr;
+    // The line under a header belongs to the book's layout, not the lesson.
+    readtext(lessonfile, buf, linesize);
+    readlines(slots + 1, room - 1, lessonfile);
+    closelesson();
+    return 1;
+}
+
+void readlesson(char **slots, int room, const char *name)
+{
+    if (FILE *fp = findfile(name, "r")) {
+        openlesson(fp);
+        readlines(slots, room, lessonfile);
+        closelesson();
+        return;
+    }
+    if (readbook(slots, room, libdir, name))
+        return;
+    workline();
+    putfmt(msgsearched, libdir);
+    putfmt(msgnotfound, name);
+    fatal();
+}
+
+// The slots are emptied as their lines go, so that nothing points at a
+// released line.
+void freelesson(char **slots)
+{
+    for (char **s = slots; *s != nullptr; s++) {
+        std::free(*s);
+        *s = nullptr;
+    }
+}

@@ -3,11 +3,14 @@
 // them, and the lookup of a stroke pair. The reverse lookup, from a
 // character to its pair, is tostroke.cpp's.
 #include "table/table.h"
+
+#include <cstring>
 #include "driver/driver.h"
 #include "term/console.h"
 #include "term/term.h"
 
 #include <cstdio>
+#include <cstring>
 
 unsigned char stroketab[nkeys][nkeys][2];
 unsigned char showtab[nkeys][nkeys][2];
@@ -126,6 +129,9 @@ void loadtable()
     readtext(tf, line, linesize);
     int lineno = 1;
     for (int k = 0; k < nkeys; k++) {
+        // A piece shorter than the one before leaves that one's bytes
+        // behind its NUL, where a short line's characters are looked for.
+        std::memset(line, 0, sizeof line);
         readtext(tf, line, linesize);
         lineno++;
         for (int j = 0; j < nkeys; j++) {
@@ -145,4 +151,6 @@ void loadtable()
     for (int j = 0; j < nkeys; j++)
         for (int k = 0; k < nkeys; k++)
             tosjis(stroketab[j][k][0], stroketab[j][k][1], showtab[j][k]);
+    // An index sorted from an earlier table would answer for that one.
+    dropstrokeindex();
 }

@@ -36,3 +36,6 @@ void tosjis(unsigned char b1, unsigned char b2, unsigned char out[2]);
 // Converts a line in place from two-byte characters into stroke pairs;
 // an untypable character ends the program.
 void tostroke(char *line);
+// Forgets the stroke index, so that the next conversion builds it afresh
+// from the table as it stands; for a table filled anew, as tests do.
+void dropstrokeindex();

@@ -1,2 +1,110 @@
+// The conversion of lesson text into stroke pairs: every two-byte
+// character of a line is replaced, in place, by the two layout characters
+// that type it. The reverse of the stroke table is answered by the stroke
+// index, a copy of the table sorted by character code, built on the first
+// two-byte character met and kept to the end of the run.
+// Reading the lesson lines is lesson/'s business; this file only converts.
 #include "table/table.h"
-void tostroke(char *) {}
+#include "driver/driver.h"
+#include "term/term.h"
+#include "term/console.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+struct strokerec {
+    std::uint16_t code;         // first byte * 256 + second byte
+    std::uint8_t first, second; // key positions of the two strokes
+};
+
+constexpr int nrecs = nkeys * nkeys;
+
+static strokerec *strokeindex;
+
+// Messages, in Shift_JIS. The offending character is written between the
+// quotes by the caller.
+// ' はZekinで直接入力可能な文字ではないようです.
+static const char untypabletail[] =
+    "' \x82\xcdZekin\x82\xc5\x92\xbc\x90\xda\x93\xfc\x97\xcd\x89\xc2\x94\x5c"
+    "\x82\xc8\x95\xb6\x8e\x9a\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xe6\x82\xa4"
+    "\x82\xc5\x82\xb7.";
+
+// A character may stand in several cells. The records are ordered by code,
+// then first-stroke, then second-stroke position, and the search takes the
+// first record of a code, so a duplicate always types as its cell with the
+// lowest first stroke, and among those the lowest second stroke: the same
+// keys for the whole run, and the ones the chart lists first.
+static bool recless(const strokerec &x, const strokerec &y)
+{
+    if (x.code != y.code)
+        return x.code < y.code;
+    if (x.first != y.first)
+        return x.first < y.first;
+    return x.second < y.second;
+}
+
+static void buildindex()
+{
+    strokeindex = static_cast<strokerec *>(getmem(nrecs * sizeof(strokerec)));
+    strokerec *r = strokeindex;
+    for (int a = 0; a < nkeys; a++)
+        for (int b = 0; b < nkeys; b++) {
+            r->code = static_cast<std::uint16_t>(stroketab[a][b][0] << 8 | stroketab[a][b][1]);
+            r->first = static_cast<std::uint8_t>(a);
+            r->second = static_cast<std::uint8_t>(b);
+            r++;
+        }
+    std::sort(strokeindex, strokeindex + nrecs, recless);
+}
+
+void dropstrokeindex()
+{
+    std::free(strokeindex);
+    strokeindex = nullptr;
+}
+
+static const strokerec *findcode(std::uint16_t code)
+{
+    const strokerec *end = strokeindex + nrecs;
+    const strokerec *r = std::lower_bound(static_cast<const strokerec *>(strokeindex), end, code,
+        [](const strokerec &x, std::uint16_t c) { return x.code < c; });
+    return r != end && r->code == code ? r : nullptr;
+}
+
+// The character is shown as the user wrote it, in Shift_JIS. A first byte
+// cut off by the end of the line is written alone: its second byte would
+// be the line's NUL.
+[[noreturn]] static void untypable(unsigned char b1, unsigned char b2)
+{
+    unsigned char shown[2] = {b1, b2};
+    if (b2 != 0 && tableeuc)
+        tosjis(b1, b2, shown);
+    putstr("'");
+    putbytes(reinterpret_cast<const char *>(shown), b2 != 0 ? 2 : 1);
+    putstr(untypabletail);
+    fatal();
+}
+
+// The walk goes in steps of two bytes. Single-byte characters pass through
+// in pairs, so after an odd run of them the walk straddles the next
+// two-byte character, as lessons written for it expect.
+void tostroke(char *line)
+{
+    for (unsigned char *p = reinterpret_cast<unsigned char *>(line); p[0] != 0; p += 2) {
+        if (p[0] <= 0x80) {
+            if (p[1] == 0)
+                return;
+            continue;
+        }
+        if (p[1] == 0)
+            untypable(p[0], 0);
+        if (strokeindex == nullptr)
+            buildindex();
+        const strokerec *r = findcode(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
+        if (r == nullptr)
+            untypable(p[0], p[1]);
+        p[0] = static_cast<unsigned char>(keylayout[r->first]);
+        p[1] = static_cast<unsigned char>(keylayout[r->second]);
+    }
+}

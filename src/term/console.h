@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Raw mode when standard input is a terminal, with its undo registered
 // for every way out (exit, fatal, signals).
@@ -28,3 +29,16 @@ int concolumns();
 // Flushes the output, restores the terminal and ends the program with
 // status 1. Every message that ends the program is written before it.
 [[noreturn]] void fatal();
+
+// The output charset (charset.cpp), which the console applies to every
+// write. outcodeset names the codeset to convert the Shift_JIS output to,
+// from the values of LC_ALL, LC_CTYPE and LANG (the first that is not
+// empty counts), or null when the bytes go out unchanged.
+const char *outcodeset(const char *lcall, const char *lctype, const char *lang);
+// Starts converting to codeset (null: no conversion), dropping any held byte.
+void charsetopen(const char *codeset);
+// Appends the converted s[0..n) to out. A lead byte at the end of s is held
+// until the next call; a byte that does not convert becomes "?".
+void charsetconv(const char *s, std::size_t n, std::string &out);
+// Appends a "?" for a lead byte still held at the end of the output.
+void charsetflush(std::string &out);

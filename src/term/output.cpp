@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-#include <term.h>
 #include <termcap.h>
 
 static std::string outbuf;
@@ -69,8 +68,10 @@ void putfmt(const char *fmt, ...)
 void moveto(std::int16_t col, std::int16_t row)
 {
     // tgoto takes the column first and the row second; the string itself
-    // says which goes first on the wire.
-    putstr(tgoto(CM, col, row));
+    // says which goes first on the wire. A string the library cannot
+    // expand moves nothing.
+    if (const char *s = tgoto(CM, col, row))
+        putstr(s);
 }
 
 void dellines(std::int16_t n)

@@ -1,35 +1,177 @@
 // The escape strings for colours, clearing, line deletion and cursor
-// motion: ANSI defaults, each of which a termcap entry may override, and
-// the two rows that every screen is laid out by.
+// motion: ANSI defaults, each of which a termcap entry may override, the
+// two rows that every screen is laid out by, and the scroll region that
+// keeps the chart in place. Raw key input and the way out live in
+// console.cpp.
+//
+// The library here is ncurses: its tgoto reads terminfo notation only, it
+// reports the window's height as li when there is a window, and it keeps
+// a loaded entry by name for the life of the process.
 #include "term/term.h"
 #include "term/console.h"
 
-#include <cstdio>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <term.h>
+#include <string>
 #include <termcap.h>
 
-const char *NORMAL = "\x1b[0m";
-const char *GREEN = "\x1b[32m";
-const char *YELLOW = "\x1b[33m";
-const char *BLUE = "\x1b[34m";
-const char *MAGENTA = "\x1b[35m";
-const char *CYAN = "\x1b[36m";
-const char *CLEAR = "\x1b[2J";
-const char *DL = "\x1b[1M";
-// The library's tgoto reads terminfo notation only; this is the two-digit
-// ANSI cursor motion, row first, both counted from 1.
-const char *CM = "\x1b[%i%p1%02d;%p2%02dH";
+static const char defnormal[] = "\x1b[0m";
+static const char defgreen[] = "\x1b[32m";
+static const char defyellow[] = "\x1b[33m";
+static const char defblue[] = "\x1b[34m";
+static const char defmagenta[] = "\x1b[35m";
+static const char defcyan[] = "\x1b[36m";
+static const char defclear[] = "\x1b[2J";
+static const char defdl[] = "\x1b[1M";
+// Terminfo notation: the two-digit ANSI cursor motion, row first, both
+// counted from 1, as tgoto(CM, 56, 0) gives ESC [01;57H.
+static const char defcm[] = "\x1b[%i%p1%02d;%p2%02dH";
+
+const char *NORMAL = defnormal;
+const char *GREEN = defgreen;
+const char *YELLOW = defyellow;
+const char *BLUE = defblue;
+const char *MAGENTA = defmagenta;
+const char *CYAN = defcyan;
+const char *CLEAR = defclear;
+const char *DL = defdl;
+const char *CM = defcm;
 
 std::int16_t scrolltop = 17;
 std::int16_t workrow = 21;
 
+// Change scroll region; null unless the entry has it.
+static const char *CS;
+static std::int16_t termlines = 24;
+
+static void setdefaults()
+{
+    NORMAL = defnormal;
+    GREEN = defgreen;
+    YELLOW = defyellow;
+    BLUE = defblue;
+    MAGENTA = defmagenta;
+    CYAN = defcyan;
+    CLEAR = defclear;
+    DL = defdl;
+    CM = defcm;
+    CS = nullptr;
+    termlines = 24;
+    scrolltop = 17;
+    workrow = 21;
+}
+
+// The library copies strings into the caller's area without knowing its
+// size, so it is asked for its own copy and this file copies into the area
+// with the bound in hand. A string that no longer fits keeps its default.
+constexpr std::size_t capareasize = 4096;
+static std::array<char, capareasize> caparea;
+static std::size_t capused;
+
+// Padding ("$<5>") is for tputs; the program writes the strings itself.
+static std::string unpadded(const char *s)
+{
+    std::string out;
+    for (const char *p = s; *p != '\0'; p++) {
+        if (p[0] == '$' && p[1] == '<') {
+            if (const char *end = std::strchr(p, '>')) {
+                p = end;
+                continue;
+            }
+        }
+        out.push_back(*p);
+    }
+    return out;
+}
+
+static const char *getcap(const char *name)
+{
+    char *s = tgetstr(const_cast<char *>(name), nullptr);
+    if (s == nullptr || s == reinterpret_cast<char *>(-1))
+        return nullptr;
+    std::string u = unpadded(s);
+    if (u.size() + 1 > caparea.size() - capused)
+        return nullptr;
+    char *at = caparea.data() + capused;
+    std::memcpy(at, u.c_str(), u.size() + 1);
+    capused += u.size() + 1;
+    return at;
+}
+
+struct capname {
+    const char *cap;
+    const char **str;
+};
+
+// Asked in this order; one that is absent keeps its default. "me" comes
+// after "se" because today's "se" ends standout only and leaves colours
+// on; "me" ends every attribute.
+static const std::array<capname, 11> captab = {{
+    {"cl", &CLEAR}, {"se", &NORMAL}, {"me", &NORMAL}, {"XG", &GREEN}, {"XY", &YELLOW},
+    {"XB", &BLUE}, {"XP", &MAGENTA}, {"XS", &CYAN}, {"dl", &DL}, {"cm", &CM}, {"cs", &CS},
+}};
+
+static void loadcaps()
+{
+    capused = 0;
+    for (const capname &c : captab)
+        if (const char *s = getcap(c.cap))
+            *c.str = s;
+}
+
+// Stays at the default where the entry has no line count. A count beyond
+// what a row can hold is cut to the largest row, not wrapped.
+static void loadlines()
+{
+    int li = tgetnum(const_cast<char *>("li"));
+    if (li < 0)
+        li = 24;
+    if (li > INT16_MAX)
+        li = INT16_MAX;
+    termlines = static_cast<std::int16_t>(li);
+    scrolltop = 17;
+    workrow = static_cast<std::int16_t>(li - 3);
+}
+
 void initterm()
 {
-    // Filled in with the termcap overrides.
+    conopen();
+    const char *name = std::getenv("TERM");
+    if (name != nullptr && std::strcmp(name, "unknown") == 0)
+        name = "kterm";
+    setdefaults();
+    if (name == nullptr)
+        return;
+    // The library keeps the entry itself; the buffer is only its argument.
+    char entry[1024];
+    if (tgetent(entry, name) != 1) {
+        putfmt("can't find termcap entry for \"%s\".\n", name);
+        putstr("use control sequence for pc98.\n");
+        return;
+    }
+    loadlines();
+    loadcaps();
 }
 
 void chartregion()
 {
+    if (CS == nullptr || termlines < 20)
+        return;
+    std::int16_t lastrow = static_cast<std::int16_t>(termlines - 1);
+    // The library takes the bottom row as its column argument.
+    // tgoto answers in one buffer of its own, so each answer is copied
+    // before the next question.
+    const char *set = tgoto(CS, lastrow, scrolltop);
+    if (set == nullptr)
+        return;
+    std::string region = set;
+    std::string undo;
+    if (const char *whole = tgoto(CS, lastrow, 0))
+        undo = whole;
+    if (const char *bottom = tgoto(CM, 0, lastrow))
+        undo += bottom;
+    putstr(region.c_str());
+    conundo(undo.c_str());
 }

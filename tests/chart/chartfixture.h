@@ -7,24 +7,8 @@
 #include "table/table.h"
 
 #include <cstring>
-#include <iconv.h>
+#include "table/tablefile.h"
 #include <string>
-
-// Shift_JIS of a UTF-8 text, by the C library's converter, so that the
-// expected bytes do not come from the program's own tables.
-inline std::string sjis(const std::string &utf8)
-{
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string in = utf8, out(utf8.size() * 2 + 1, '\0');
-    char *ip = in.data(), *op = out.data();
-    std::size_t il = in.size(), ol = out.size();
-    std::size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1))
-        return "<not convertible>";
-    out.resize(out.size() - ol);
-    return out;
-}
 
 // Every cell ＊, except ー し た が at [25..29][21] and グ at [39][31],
 // the cells of the help's example.

@@ -95,6 +95,8 @@ std::vector<tablecase> tablecases()
         {"lines after line 41 are not read", tabletext() + "junk\n\n\x01\x02\n", 0},
         {"carriage returns are dropped", crlf, 0},
         {"a Ctrl-Z ends the file", firstrows(20) + "\x1a" + tablerow(20) + "\n", 22},
+        // The bytes of the line before must not stand in for the missing ones.
+        {"a last line of odd length without its newline", firstrows(39) + tablerow(39).substr(0, 77), 41},
         {"a NUL where a first byte belongs", withrow(9, std::string(1, '\0') + tablerow(9).substr(1)), 11},
     };
 }

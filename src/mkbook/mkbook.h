@@ -1,0 +1,34 @@
+// varku-mkbook: makes a graded lesson book for any stroke table. The
+// table is read as varku reads it, the course is planned from the key
+// pairs alone (a word list, when given, only supplies words), and the
+// book is written in the table's own encoding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A two-byte character as its bytes in the table's encoding, first byte
+// in the high half.
+using kchar = std::uint16_t;
+
+using bookword = std::vector<kchar>;
+
+// Fills stroketab and tableeuc from the named table, or from zekin.tbl
+// found as varku finds it when name is null. Bad tables get varku's own
+// messages and end the program.
+void readtable(const char *name);
+
+// Words of the list (EDICT lines or one word a line, EUC-JP or Shift_JIS),
+// in the table's encoding, each once, in list order. Only words of two
+// two-byte characters or more are kept; an EDICT list that marks its
+// common words keeps only those.
+std::vector<bookword> readwords(const char *name, bool euc);
+
+// The whole lesson book. header lines go on top, before the first lesson.
+std::string makebook(const std::vector<bookword> &words, const std::vector<std::string> &header);
+
+// Conversions between the two encodings, JIS X 0208 by arithmetic; false
+// when the character has no place in the other one.
+bool euctosjis(kchar in, kchar &out);
+bool sjistoeuc(kchar in, kchar &out);

@@ -1,0 +1,182 @@
+// The bundled stroke table and course in data/: the table loads as varku
+// loads it and holds what the help text promises, and every lesson of the
+// course is found by name and typable with that table.
+#include "driver/driver.h"
+#include "lesson/lesson.h"
+#include "data/datafixture.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwchar>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+static const std::string datadir = VARKU_DATA_DIR;
+
+
+// The bundled files, read through a library directory that holds them,
+// from a current directory that holds nothing.
+class bundled : public tablestate {
+protected:
+    void SetUp() override
+    {
+        tablestate::SetUp();
+        fs::copy_file(fs::path(datadir) / "zekin.tbl", "lib/zekin.tbl");
+        fs::copy_file(fs::path(datadir) / "OKKRATXT", "lib/OKKRATXT");
+    }
+    static std::string cell(int j, int k)
+    {
+        return {static_cast<char>(stroketab[j][k][0]), static_cast<char>(stroketab[j][k][1])};
+    }
+};
+
+// The cells that the help text names, by key position.
+struct fixedcell {
+    int first, second;
+    const char *utf8;
+};
+static const fixedcell fixedcells[] = {
+    {25, 21, "ー"}, {26, 21, "し"}, {27, 21, "た"}, {29, 21, "が"}, {39, 31, "グ"},
+};
+
+TEST_F(bundled, tableloadsandkeepsthehelpscells)
+{
+    ASSERT_EQ(fatalstatus([] { loadtable(); }), -1) << fakeoutput();
+    EXPECT_FALSE(tableeuc);
+    for (const fixedcell &f : fixedcells)
+        EXPECT_EQ(cell(f.first, f.second), sjis(f.utf8)) << f.utf8;
+
+    // Each character once, none the chart's empty-cell dot, and every one
+    // two columns wide on a UTF-8 terminal: an ambiguous-width character
+    // would shift the chart's columns there.
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    std::set<std::string> seen;
+    for (int j = 0; j < nkeys; j++)
+        for (int k = 0; k < nkeys; k++) {
+            std::string c = cell(j, k);
+            EXPECT_TRUE(seen.insert(c).second) << "twice: [" << j << "][" << k << "]";
+            EXPECT_NE(c, sjis("・"));
+            std::optional<std::string> u = convert(c, "CP932", "UTF-8");
+            ASSERT_TRUE(u) << "[" << j << "][" << k << "]";
+            wchar_t w = 0;
+            std::mbstate_t st{};
+            std::mbrtowc(&w, u->data(), u->size(), &st);
+            EXPECT_EQ(wcwidth(w), 2) << *u;
+        }
+    std::setlocale(LC_CTYPE, "C");
+}
+
+// Converted to EUC-JP, the table is still a table, with the same
+// characters to show: nothing in it lies outside JIS X 0208.
+TEST_F(bundled, tableconvertstoeuc)
+{
+    std::optional<std::string> euc = convert(slurp("lib/zekin.tbl"), "CP932", "EUC-JP");
+    ASSERT_TRUE(euc);
+    ASSERT_EQ(fatalstatus([] { loadtable(); }), -1);
+    std::vector<std::string> shown;
+    for (int j = 0; j < nkeys; j++)
+        for (int k = 0; k < nkeys; k++)
+            shown.push_back({static_cast<char>(showtab[j][k][0]), static_cast<char>(showtab[j][k][1])});
+    writefile("zekin.tbl", *euc);
+    ASSERT_EQ(fatalstatus([] { loadtable(); }), -1) << fakeoutput();
+    EXPECT_TRUE(tableeuc);
+    for (int j = 0; j < nkeys; j++)
+        for (int k = 0; k < nkeys; k++)
+            ASSERT_EQ(std::string({static_cast<char>(showtab[j][k][0]), static_cast<char>(showtab[j][k][1])}),
+                      shown[static_cast<std::size_t>(j * nkeys + k)]);
+}
+
+// The book headers in file order: name and hand order.
+static std::vector<std::pair<std::string, std::string>> headers(const std::string &book)
+{
+    std::vector<std::pair<std::string, std::string>> r;
+    std::istringstream in(book);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Lesson ", 0) == 0) {
+            std::size_t colon = line.find(':');
+            r.emplace_back(line.substr(7, colon - 7), line.substr(colon + 1));
+        }
+    return r;
+}
+
+// Every lesson is found by its name, in order 1, 2, ..., with its hand
+// order; it holds 6 to 12 lines, each typable with the table (tostroke
+// ends the program on anything else) and at most 36 characters long.
+TEST_F(bundled, everylessonisfoundandtypable)
+{
+    ASSERT_EQ(fatalstatus([] { loadtable(); }), -1);
+    auto hs = headers(slurp("lib/OKKRATXT"));
+    ASSERT_GE(hs.size(), 100u);
+    std::vector<char *> slots(linetabsize, nullptr);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < hs.size(); i++) {
+        const std::string &name = hs[i].first;
+        ASSERT_EQ(name, std::to_string(i + 1));
+        int found = 0;
+        ASSERT_EQ(fatalstatus([&] { found = readbook(slots.data(), linetabsize, libdir, name.c_str()); }), -1)
+            << "lesson " << name << ": " << fakeoutput();
+        ASSERT_EQ(found, 1) << name;
+        EXPECT_EQ(std::string(slots[0]), "%" + hs[i].second) << name;
+        int n = 0;
+        std::set<std::string> fresh;
+        for (char **s = slots.data() + 1; *s != nullptr; s++, n++) {
+            std::string pairs = *s;
+            EXPECT_EQ(pairs.size() % 2, 0u) << name;
+            EXPECT_LE(pairs.size(), 72u) << name;
+            EXPECT_GT(pairs.size(), 0u) << name;
+            for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
+                ASSERT_NE(keyof(static_cast<unsigned char>(pairs[p])), nokey) << name;
+                ASSERT_NE(keyof(static_cast<unsigned char>(pairs[p + 1])), nokey) << name;
+                if (seen.insert(pairs.substr(p, 2)).second)
+                    fresh.insert(pairs.substr(p, 2));
+            }
+        }
+        EXPECT_GE(n, 6) << name;
+        EXPECT_LE(n, 12) << name;
+        // A lesson brings characters of its own hand order only; a review
+        // brings none.
+        int h1 = hs[i].second[0] == 'R' ? 1 : 0, h2 = hs[i].second[1] == 'R' ? 1 : 0;
+        for (const std::string &pair : fresh) {
+            std::int16_t hand1, hand2, row, finger;
+            splitkey(static_cast<unsigned char>(pair[0]), hand1, row, finger);
+            splitkey(static_cast<unsigned char>(pair[1]), hand2, row, finger);
+            EXPECT_EQ(hand1 * 2 + hand2, h1 * 2 + h2) << "lesson " << name;
+        }
+        freelesson(slots.data());
+    }
+    EXPECT_EQ(seen.size(), 1600u) << "every cell is taught";
+}
+
+// The course starts on the home rows, right hand first, as the help's
+// chart does.
+TEST_F(bundled, firstlessonisthehomerows)
+{
+    ASSERT_EQ(fatalstatus([] { loadtable(); }), -1);
+    std::vector<char *> slots(linetabsize, nullptr);
+    ASSERT_EQ(readbook(slots.data(), linetabsize, libdir, "1"), 1);
+    EXPECT_STREQ(slots[0], "%RL");
+    for (char **s = slots.data() + 1; *s != nullptr; s++)
+        for (const char *p = *s; *p != '\0'; p++)
+            EXPECT_EQ(keyof(static_cast<unsigned char>(*p)) / 10, 2) << *s;
+    freelesson(slots.data());
+}
+
+// The committed course is what varku-mkbook makes from the committed
+// table and Debian's EDICT, where that is installed.
+TEST(bundledcourse, isremadebymkbook)
+{
+    const char *edict = "/usr/share/edict/edict";
+    if (!fs::exists(edict))
+        GTEST_SKIP() << "no " << edict;
+    scratchdir dir;
+    std::string cmd = std::string("'") + VARKU_MKBOOK_BIN + "' -w " + edict + " -o book '" + datadir + "/zekin.tbl'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_TRUE(slurp("book") == slurp(fs::path(datadir) / "OKKRATXT")) << "run tools/mkdata";
+}

@@ -1,0 +1,208 @@
+// varku-mkbook run as a program: it writes the book in the table's own
+// encoding, keeps existing files, and refuses a bad table with the very
+// messages of varku's loader.
+#include "driver/driver.h"
+#include "lesson/lesson.h"
+#include "data/datafixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+struct runresult {
+    int status;
+    std::string out, err;
+};
+
+
+// Runs the program in the current directory with the arguments as given
+// (the tests' names need no quoting), messages left in Shift_JIS.
+static runresult mkbook(const std::string &args, const std::string &env = "")
+{
+    std::string cmd = "env LC_ALL=C " + env + " '" + VARKU_MKBOOK_BIN + "' " + args + " >run.out 2>run.err";
+    int st = std::system(cmd.c_str());
+    runresult r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp("run.out"), slurp("run.err")};
+    fs::remove("run.out");
+    fs::remove("run.err");
+    return r;
+}
+
+// Two words of one lesson share a line of their own, in either order.
+static bool haswordline(const std::string &book, const std::string &a, const std::string &b)
+{
+    std::istringstream in(book);
+    std::string line;
+    while (std::getline(in, line))
+        if (line == a + b || line == b + a)
+            return true;
+    return false;
+}
+
+// A table with distinct kanji in every cell and a few kana where the
+// first lessons look, so that words can be made of them.
+static std::string euckana(const std::string &utf8)
+{
+    return convert(utf8, "UTF-8", "EUC-JP").value_or("?");
+}
+
+static std::string euctable()
+{
+    std::string text = "# a small EUC-JP table\n";
+    for (int k = 0; k < 40; k++) {
+        for (int j = 0; j < 40; j++) {
+            if (j == 26 && k == 23)
+                text += euckana("か");
+            else if (j == 27 && k == 23)
+                text += euckana("な");
+            else if (j == 26 && k == 22)
+                text += euckana("さ");
+            else
+                text += euccell(j, k);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+using mkbooktest = tablestate;
+
+// An EUC-JP table gives an EUC-JP book, whatever the word list's
+// encoding: the Shift_JIS list's words come out in EUC-JP, and varku
+// finds and types every lesson with that table.
+TEST_F(mkbooktest, euctablegivesaneucbook)
+{
+    writefile("t.tbl", euctable());
+    writefile("words", sjis("かな\nさか\n") + "abc\n");
+    runresult r = mkbook("-w words t.tbl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (std::size_t i = 0; i < r.out.size(); i++) {
+        auto c = static_cast<unsigned char>(r.out[i]);
+        if (c >= 0x80) {
+            ASSERT_TRUE(c >= 0xA1 && c <= 0xFE) << "byte " << i << " of the book";
+        }
+    }
+    EXPECT_TRUE(haswordline(r.out, euckana("かな"), euckana("さか")));
+
+    writefile("zekin.tbl", euctable());
+    writefile("lib/OKKRATXT", r.out);
+    ASSERT_EQ(fatalstatus([] { loadtable(); }), -1);
+    ASSERT_TRUE(tableeuc);
+    std::vector<char *> slots(linetabsize, nullptr);
+    for (int n = 1; n <= 5; n++) {
+        std::string name = std::to_string(n);
+        int found = 0;
+        ASSERT_EQ(fatalstatus([&] { found = readbook(slots.data(), linetabsize, libdir, name.c_str()); }), -1)
+            << fakeoutput();
+        EXPECT_EQ(found, 1) << name;
+        freelesson(slots.data());
+    }
+}
+
+// The same words in an EDICT list in EUC-JP, and none that a list which
+// marks its common words leaves unmarked.
+TEST_F(mkbooktest, takescommonwordsofanedictlist)
+{
+    writefile("t.tbl", euctable());
+    writefile("edict", euckana("かな [かな] /(n) kana/(P)/\nさか /(n) slope/\nなか /(n) inside/(P)/\n"));
+    runresult r = mkbook("-w edict t.tbl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(haswordline(r.out, euckana("かな"), euckana("なか")));
+    writefile("edict", euckana("かな [かな] /(n) kana/(P)/\nなか /(n) inside/(P)/\n"));
+    EXPECT_EQ(mkbook("-w edict t.tbl").out, r.out) << "the unmarked word is left out";
+}
+
+// A book file is never overwritten unless -f asks for it, and a failing
+// run leaves no file behind.
+TEST_F(mkbooktest, keepsanexistingbook)
+{
+    writefile("zekin.tbl", tabletext());
+    writefile("book", "mine\n");
+    runresult r = mkbook("-o book");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("book"), std::string::npos);
+    EXPECT_EQ(slurp("book"), "mine\n");
+
+    r = mkbook("-f -o book");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::string book = slurp("book");
+    EXPECT_NE(book.find("Lesson 1:RL\n"), std::string::npos);
+    EXPECT_EQ(mkbook("").out, book) << "standard output gets the same book";
+
+    r = mkbook("-o other missing.tbl");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists("other"));
+}
+
+// What varku's loader writes for the table found in the current
+// directory and the library directory.
+static std::string loadermessage()
+{
+    fakeoutput();
+    EXPECT_EQ(fatalstatus([] { loadtable(); }), 1);
+    return fakeoutput();
+}
+
+TEST_F(mkbooktest, badtablesgettheloadersmessages)
+{
+    std::string line7 = tablerow(5);
+    line7[8] = 'x';
+    std::string text = tabletext();
+    std::string bad = text;
+    bad.replace(bad.find(tablerow(5)), line7.size(), line7);
+    struct row {
+        std::string table;
+        const char *why;
+    };
+    const row rows[] = {
+        {"", "no table anywhere"},
+        {bad, "line 7 has an ASCII letter"},
+        {text.substr(0, text.size() / 2), "a table cut short"},
+        {std::string("\0\x01\x02\x03", 4), "a binary file"},
+    };
+    for (const row &r : rows) {
+        fs::remove("zekin.tbl");
+        if (!r.table.empty())
+            writefile("zekin.tbl", r.table);
+        std::string want = loadermessage();
+        ASSERT_NE(want, "") << r.why;
+        runresult got = mkbook("", "VARKU=" + lib);
+        EXPECT_EQ(got.status, 1) << r.why;
+        EXPECT_EQ(got.err, want) << r.why;
+        EXPECT_EQ(got.out, "") << r.why;
+    }
+}
+
+TEST_F(mkbooktest, commandlinemistakes)
+{
+    writefile("zekin.tbl", tabletext());
+    struct row {
+        const char *args;
+        int status;
+        const char *says;
+    };
+    const row rows[] = {
+        {"-h", 0, nullptr},                         // help on standard output
+        {"--help", 0, nullptr},
+        {"-x", 1, "unknown option"},
+        {"-o", 1, "usage"},                         // -o without its file
+        {"-w nowords", 1, "nowords"},               // a word list that is not there
+        {"-w lib", 1, "lib"},                       // a directory is no word list
+        {"lib", 1, "lib"},                          // nor a table
+        {"a b", 1, "usage"},                        // two tables
+    };
+    for (const row &r : rows) {
+        runresult got = mkbook(r.args);
+        EXPECT_EQ(got.status, r.status) << r.args;
+        if (r.says == nullptr)
+            EXPECT_NE(got.out.find("usage: varku-mkbook"), std::string::npos) << r.args;
+        else
+            EXPECT_NE(got.err.find(r.says), std::string::npos) << r.args << ": " << got.err;
+    }
+}
