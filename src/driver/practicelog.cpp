@@ -56,7 +56,7 @@ static iconv_t tounicode = reinterpret_cast<iconv_t>(-1);
     fatal();
 }
 
-static void writerecord(const std::string &rec)
+static void writewhole(const std::string &rec)
 {
     ssize_t w;
     do
@@ -70,6 +70,16 @@ static void writerecord(const std::string &rec)
     if (w > 0 && write(logfd, "\n", 1) < 0)
         err = errno;
     logfail(writefailed, err);
+}
+
+// Records go out under a shared lock, which runs hold side by side; a run
+// that opens the log takes it alone, and so sees no record half written.
+static void writerecord(const std::string &rec)
+{
+    bool locked = flock(logfd, LOCK_SH) == 0;
+    writewhole(rec);
+    if (locked)
+        flock(logfd, LOCK_UN);
 }
 
 static void addnumber(std::string &rec, long long v)
@@ -100,18 +110,36 @@ static void passrecordstart(std::string &rec, char tag)
     rec += lessonfield;
 }
 
-// Only the header's writer may find the log empty: the lock keeps a second
-// run that opens the new log at the same moment from writing first.
+// A run that ended while the disk was full can leave its last record torn;
+// it is ended here, so that this run's records start on lines of their own.
+// The log is only read for that one byte, and only where it is a file.
+static void endtornrecord(off_t size)
+{
+    int rfd = open(logpath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (rfd < 0)
+        return;
+    char last;
+    bool torn = pread(rfd, &last, 1, size - 1) == 1 && last != '\n';
+    close(rfd);
+    if (torn)
+        writewhole("\n");
+}
+
+// Only the header's writer may find the log empty: the exclusive lock keeps
+// a second run that opens the new log at the same moment from writing first.
 static void writeheader()
 {
     bool locked = flock(logfd, LOCK_EX) == 0;
     struct stat sb;
-    if (fstat(logfd, &sb) == 0 && sb.st_size == 0) {
+    bool known = fstat(logfd, &sb) == 0;
+    if (known && sb.st_size == 0) {
         std::string head = logmagic;
         addnumber(head, logversion);
         addfield(head, layoutname);
         head += '\n';
-        writerecord(head);
+        writewhole(head);
+    } else if (known && S_ISREG(sb.st_mode)) {
+        endtornrecord(sb.st_size);
     }
     std::string rec;
     recordstart(rec, 'R');
@@ -119,7 +147,7 @@ static void writeheader()
     addfield(rec, keylayout);
     addfield(rec, version);
     rec += '\n';
-    writerecord(rec);
+    writewhole(rec);
     if (locked)
         flock(logfd, LOCK_UN);
 }

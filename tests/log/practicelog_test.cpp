@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <map>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +288,46 @@ TEST_F(practicelog, alogthatcannotbekeptendstherun)
         chmod(path.c_str(), 0400);
         EXPECT_EQ(fatalstatus([] { logopen(); }), 1);
     }
+}
+
+// A disk that fills up in the middle of a run: the run ends with the
+// message, and the next run starts its records on a line of their own.
+TEST_F(practicelog, afulldiskendstherunandthenextrunmendsthetornrecord)
+{
+    logopen();
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved);
+    for (rlim_t room : {rlim_t{0}, rlim_t{10}}) {
+        struct stat sb;
+        ASSERT_EQ(stat(path.c_str(), &sb), 0);
+        struct rlimit lim = old;
+        lim.rlim_cur = static_cast<rlim_t>(sb.st_size) + room;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        setalignment({}, {});
+        int status = fatalstatus([] { logline("ab", "ab", 0, 0, 0); });
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(status, 1) << room;
+        std::string out = fakeoutput();
+        EXPECT_NE(out.find("\nvarku: cannot write the practice log " + path + ": "), std::string::npos)
+            << out;
+        if (room == 0)
+            logopen();
+    }
+    sigaction(SIGXFSZ, &saved, nullptr);
+    logopen();
+    std::vector<std::string> got = lines(readfile(path));
+    ASSERT_EQ(got.size(), 5u);           // the header and three runs
+    EXPECT_EQ(got[3].size(), 10u) << "the torn record, ended";
+    EXPECT_EQ(got[4].substr(0, 2), "R\t");
+    int fd = open(path.c_str(), O_RDONLY);
+    statsquery q;
+    logstats st;
+    ASSERT_TRUE(readlog(fd, q, st));
+    close(fd);
+    EXPECT_EQ(st.damaged, 1) << "the torn record alone";
 }
 
 // Runs that start on a new log at the same moment: one header, first, and
