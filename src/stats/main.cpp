@@ -1,9 +1,9 @@
 // varku-stats: the practice log that varku keeps under VARKULOG, read back
 // as progress by day and the characters that hold the learner back.
 #include "stats/stats.h"
+#include "term/console.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,7 +97,6 @@ static void writesvg(const char *path, const std::string &svg)
 
 int main(int argc, char **argv)
 {
-    std::setlocale(LC_ALL, "");
     options o;
     readoptions(argc, argv, o);
     // O_NONBLOCK only for the open: a FIFO without a writer then reads as
@@ -127,7 +126,10 @@ int main(int argc, char **argv)
         out += "\n" + std::to_string(st.damaged) +
                (st.damaged == 1 ? " line" : " lines") +
                " of the log passed over: damaged or not a record of varku.\n";
-    out = tolocale(out);
+    // The charset varku writes on this terminal: the locale variables name
+    // UTF-8 or EUC-JP, else Shift_JIS goes out as it is.
+    const char *codeset = outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    out = tocharset(out, codeset != nullptr ? codeset : "CP932");
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (o.svg != nullptr)
         writesvg(o.svg, svgchart(st));

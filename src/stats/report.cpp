@@ -1,5 +1,5 @@
 // The text reports of varku-stats: progress by day with a bar chart, the
-// weakest characters, and the conversion to the locale's charset.
+// weakest characters, and the conversion to the terminal's charset.
 #include "stats/stats.h"
 
 #include <algorithm>
@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
-#include <langinfo.h>
-#include <strings.h>
 
 constexpr int barwidth = 30;
 
@@ -134,49 +132,34 @@ std::string weakest(const logstats &st, std::size_t count)
     return out;
 }
 
-static bool isutf8(const char *codeset)
+// What the target charset cannot show becomes "?", one for each character.
+std::string tocharset(const std::string &utf8, const char *codeset)
 {
-    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0;
-}
-
-// What the locale's charset cannot show becomes "?", one for each character.
-std::string tolocale(const std::string &utf8)
-{
-    const char *codeset = nl_langinfo(CODESET);
-    if (codeset == nullptr || isutf8(codeset))
+    if (std::strcmp(codeset, "UTF-8") == 0)
         return utf8;
     iconv_t cd = iconv_open(codeset, "UTF-8");
     std::string out;
     const auto *u = reinterpret_cast<const unsigned char *>(utf8.data());
     std::size_t at = 0;
     while (at < utf8.size()) {
-        std::size_t len = u[at] < 0x80 ? 1 : utf8seq(u + at, utf8.size() - at);
+        if (u[at] < 0x80) {
+            out += utf8[at++];
+            continue;
+        }
+        std::size_t len = utf8seq(u + at, utf8.size() - at);
         if (len == 0)
             len = 1;
         char buf[16];
         char *ip = const_cast<char *>(utf8.data() + at), *op = buf;
         std::size_t inleft = len, outleft = sizeof buf;
-        bool done = false;
-        if (u[at] < 0x80) {
-            out += utf8[at];
-            done = true;
-        } else if (cd != reinterpret_cast<iconv_t>(-1) &&
-                   iconv(cd, &ip, &inleft, &op, &outleft) != static_cast<std::size_t>(-1) &&
-                   inleft == 0) {
+        if (cd != reinterpret_cast<iconv_t>(-1) &&
+            iconv(cd, &ip, &inleft, &op, &outleft) != static_cast<std::size_t>(-1) && inleft == 0)
             out.append(buf, sizeof buf - outleft);
-            done = true;
-        }
-        if (!done)
+        else
             out += '?';
         at += len;
     }
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
-        char buf[16];
-        char *op = buf;
-        std::size_t outleft = sizeof buf;
-        iconv(cd, nullptr, nullptr, &op, &outleft);
-        out.append(buf, sizeof buf - outleft);
+    if (cd != reinterpret_cast<iconv_t>(-1))
         iconv_close(cd);
-    }
     return out;
 }

@@ -79,5 +79,5 @@ bool parseday(const char *s, std::int32_t &day);
 std::string daytable(const logstats &st);
 std::string weakest(const logstats &st, std::size_t count);
 std::string svgchart(const logstats &st);
-// Text in the charset of the locale (setlocale must have been called).
-std::string tolocale(const std::string &utf8);
+// The UTF-8 text in codeset (an iconv name; ASCII stays as it is).
+std::string tocharset(const std::string &utf8, const char *codeset);

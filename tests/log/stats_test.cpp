@@ -2,7 +2,6 @@
 // characters, the options, the lines it passes over, and its SVG.
 #include "stats/stats.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -276,15 +275,24 @@ TEST_F(stats, svgchartiswellformed)
     EXPECT_FALSE(wellformed("<svg><g></svg></g>", why)) << "the checker checks";
 }
 
-TEST(tolocale, writesthelocalescharset)
+struct charsetrow {
+    const char *codeset;
+    const char *text;
+    std::string shown;
+};
+
+TEST(tocharset, writesthecharsetofthevarkuoutput)
 {
-    const std::string text = "a\xe6\xbc\xa2z";      // a漢z
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-    EXPECT_EQ(tolocale(text), "a?z") << "ASCII shows a question mark for each character";
-    if (std::setlocale(LC_ALL, "C.UTF-8") != nullptr) {
-        EXPECT_EQ(tolocale(text), text);
-    }
-    std::setlocale(LC_ALL, "C");
+    const charsetrow rows[] = {
+        {"UTF-8", "a\xe6\xbc\xa2z", "a\xe6\xbc\xa2z"},           // a漢z
+        {"CP932", "a\xe6\xbc\xa2z", "a\x8a\xbfz"},
+        {"EUC-JP", "a\xe6\xbc\xa2z", "a\xb4\xc1z"},
+        {"CP932", "a\xef\xbf\xbd", "a?"},             // U+FFFD has no Shift_JIS
+        {"CP932", "a\xe6\xbc", "a??"},                 // cut short: one for each byte
+        {"ASCII", "a\xe6\xbc\xa2z", "a?z"},
+    };
+    for (const charsetrow &r : rows)
+        EXPECT_EQ(tocharset(r.text, r.codeset), r.shown) << r.codeset << " " << r.text;
 }
 
 }  // namespace
