@@ -20,7 +20,9 @@ static const char usagetext[] =
     "  --to DATE       only days up to DATE\n"
     "  --lesson NAME   only the lesson NAME, as it was named to varku\n"
     "  --svg FILE      also write a chart of speed and error rate to FILE\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "Kanji are written as varku writes them: in UTF-8 or EUC-JP where LC_ALL,\n"
+    "LC_CTYPE or LANG names one, else in Shift_JIS.\n";
 
 constexpr std::size_t weakcount = 15;
 

@@ -450,15 +450,6 @@ bool readlog(int fd, const statsquery &q, logstats &st)
     return true;
 }
 
-std::int32_t dayof(std::int64_t t)
-{
-    auto tt = static_cast<std::time_t>(t);
-    struct tm tm;
-    if (localtime_r(&tt, &tm) == nullptr)
-        return 0;
-    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
-}
-
 bool parseday(const char *s, std::int32_t &day)
 {
     int y, m, d;

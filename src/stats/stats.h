@@ -71,8 +71,7 @@ struct logstats {
 // Reads a log from fd; false with errno set when reading fails.
 bool readlog(int fd, const statsquery &q, logstats &st);
 
-// Days as YYYYMMDD in local time.
-std::int32_t dayof(std::int64_t t);
+// A date YYYY-MM-DD as the day number YYYYMMDD that logstats uses.
 bool parseday(const char *s, std::int32_t &day);
 
 // The reports, in UTF-8.
