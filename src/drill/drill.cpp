@@ -1,9 +1,206 @@
+// One pass over a lesson: the header and its wait, then line by line the
+// model shown as kanji, the answer read raw and timed, and the answer
+// handed to align.cpp, which counts the errors and shows the marks.
+// The pass report and the totals are the driver's (stats.cpp); the lesson
+// runs (runs.cpp) call lessonhead, drill and the report for every pass.
+// Limits: an answer holds 126 keys; the 127th key before an end key ends
+// the program with a message, as learners' habits expect.
 #include "drill/drill.h"
+#include "driver/driver.h"
+#include "driver/practicelog.h"
+#include "table/table.h"
+#include "term/console.h"
+#include "term/term.h"
+
+#include <cstring>
+
 int passinterrupted;
-void lessonhead(const char *, std::int16_t, std::int16_t) {}
-void drill(char **) {}
-int skipline(const char *) { return 1; }
-void showmodel(const char *) {}
-int getanswer(char *) { return 0; }
-void starttimer() {}
-void stoptimer() {}
+
+// The answer's own keys; every other byte goes into the answer.
+constexpr int keyreturn = 0x0D;
+constexpr int keylinefeed = 0x0A;
+// Ctrl-C comes from getkey as -1 and is compared as the byte 0xFF, the
+// value that also stands for "no end key".
+constexpr unsigned char keyinterrupt = 0xFF;
+// Ctrl-] was to call up a help on the stroke of a kanji; it still counts
+// toward the limit, so that a stuck key cannot loop for ever.
+constexpr int keyhelp = 0x1D;
+constexpr std::int16_t maxkeys = answersize - 1;
+
+static const char *const headname = "Lesson %s%s%s ";
+static const char *const headcount = "( %d / %d )";
+static const char *const headprompt = "Press [return] key.";
+static const char *const emptyanswer = "?\n";
+static const char *const helpdebug = " 'getanswer' dbg : ZEKIN-HELP is not implemented.";
+// 一行は  (a line holds at most ... strokes)
+static const char *const overflowhead = "\n\x88\xea\x8d\x73\x82\xcd ";
+// ストロークまでです.
+static const char *const overflowtail =
+    "\x83\x58\x83\x67\x83\x8d\x81\x5b\x83\x4e\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
+
+// The answer's start on both clocks: whole calendar seconds for the
+// figures, milliseconds for the practice log.
+static std::int32_t answerstart;
+static std::int64_t answerstartms;
+static std::int32_t lineseconds;
+static std::int64_t linemillis;
+
+static bool endswait(int key)
+{
+    return key == keyreturn || endkey == keyinterrupt ||
+           static_cast<unsigned char>(key) == endkey;
+}
+
+void lessonhead(const char *name, std::int16_t remaining, std::int16_t total)
+{
+    passkeys = 0;
+    passerrors = 0;
+    passseconds = 0;
+    // The pass report before this header ends one row below workrow, on
+    // its error rate; one line deleted would bring that line up under the
+    // header, which would cover it before it could be read.
+    moveto(0, scrolltop);
+    dellines(2);
+    moveto(0, workrow);
+    putfmt(headname, CYAN, name, NORMAL);
+    if (total > 1)
+        putfmt(headcount, total, total - remaining + 1);
+    putstr(headprompt);
+    // Without -s any key starts the pass, Ctrl-C too; with -s only Return
+    // and the blank do, so that a stray key cannot start it.
+    while (!endswait(getkey())) {
+    }
+    moveto(0, workrow);
+    dellines(1);
+    logpassbegin(name, remaining, total);
+}
+
+int skipline(const char *line)
+{
+    switch (line[0]) {
+    case '%': case ' ': case '\t': case '\n': case '\0':
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void showmodel(const char *line)
+{
+    moveto(0, scrolltop);
+    dellines(2);
+    moveto(0, workrow);
+    flushout();
+    for (const char *p = line; p[0] != '\0'; p += 2) {
+        // A line of an odd number of single-byte characters ends in one
+        // character of its own; its NUL must not reach the screen.
+        if (p[1] == '\0') {
+            putbytes(p, 1);
+            break;
+        }
+        const unsigned char *k = pairchar(static_cast<unsigned char>(p[0]),
+                                          static_cast<unsigned char>(p[1]));
+        if (k != nullptr)
+            putkanji(k[0], k[1]);
+        else
+            putbytes(p, 2);
+    }
+    putstr("\n");
+    flushout();
+}
+
+[[noreturn]] static void overflow(const char *answer)
+{
+    moveto(0, workrow);
+    putstr(YELLOW);
+    putstr(answer);
+    putstr("\n");
+    putstr(NORMAL);
+    putstr(overflowhead);
+    putstr(YELLOW);
+    putfmt("%d ", maxkeys);
+    putstr(NORMAL);
+    putstr(overflowtail);
+    fatal();
+}
+
+int getanswer(char *answer)
+{
+    std::int16_t count = 0;
+    int stored = 0;
+    int key;
+    for (;;) {
+        key = getkey();
+        unsigned char k = static_cast<unsigned char>(key);
+        if (key == keyreturn || key == keylinefeed || k == keyinterrupt || k == endkey)
+            break;
+        count++;
+        if (count > maxkeys) {
+            answer[stored] = '\0';
+            overflow(answer);
+        }
+        if (key == keyhelp) {
+            putstr(helpdebug);
+            continue;
+        }
+        // No editing: Backspace and every other key are typed keys.
+        answer[stored++] = static_cast<char>(k);
+        if (blankecho) {
+            putstr(" ");
+            flushout();
+        }
+    }
+    moveto(0, static_cast<std::int16_t>(workrow + 1));
+    answer[stored] = '\0';
+    if (static_cast<unsigned char>(key) == keyinterrupt)
+        return -1;
+    // A NUL key ends the answer string there, for the count as for
+    // everything that reads the answer later.
+    int n = static_cast<int>(std::strlen(answer));
+    passkeys += n;
+    return n;
+}
+
+void starttimer()
+{
+    answerstart = conclock();
+    answerstartms = conmillis();
+}
+
+void stoptimer()
+{
+    lineseconds = conclock() - answerstart;
+    linemillis = conmillis() - answerstartms;
+    passseconds += lineseconds;
+}
+
+void drill(char **lesson)
+{
+    char answer[answersize];
+    passinterrupted = 0;
+    for (char **p = lesson; *p != nullptr; p++) {
+        const char *line = *p;
+        if (skipline(line))
+            continue;
+        std::memset(answer, 0, sizeof answer);
+        showmodel(line);
+        starttimer();
+        int n;
+        // An empty answer is a false start: the line is shown again and
+        // its time starts anew.
+        while ((n = getanswer(answer)) == 0) {
+            putstr(emptyanswer);
+            showmodel(line);
+            starttimer();
+        }
+        stoptimer();
+        if (n < 0) {
+            passinterrupted = 1;
+            return;
+        }
+        std::int32_t before = passerrors;
+        align(line, answer);
+        logline(line, answer, passerrors - before, lineseconds, linemillis);
+        showresult(answer);
+    }
+}

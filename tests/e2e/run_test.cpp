@@ -1,0 +1,392 @@
+// The whole trainer on a pseudo-terminal: a stroke table and lessons in a
+// temporary directory, keys typed as a learner would, and the exact bytes
+// of the headers, model lines, answers and summaries that come back.
+// Answers are immediate, so figures read from the real clock are checked
+// against each other; the tests that need fixed seconds or a fixed shuffle
+// seed stop the clock with libfaketime and are skipped where it is absent.
+#include "e2e/pty.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *const faketimelib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+const char qwerty[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
+
+// The ANSI strings in force when TERM is not set.
+const std::string cyan = "\x1b[36m", yellow = "\x1b[33m", normal = "\x1b[0m";
+const std::string dl = "\x1b[1M";
+const std::string modelstart = "\x1b[18;01H" + dl + dl + "\x1b[22;01H";
+const std::string answerat = "\x1b[23;01H";
+const std::string prompt = "Press [return] key.";
+
+// Shift_JIS texts of the reports and messages.
+const std::string totalkeystext = "\x91\x8d\x8cv ";                 // 総計
+const std::string totalsecondstext = "\x91\x8d\x8e\x9e\x8a\xd4 ";  // 総時間
+const std::string summaryhead = "[\x91\x8d\x8d\x87\x90\xac\x90\xcf]";  // [総合成積]
+const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";  // エラーレート
+const std::string perminutetext = "\x96\x88\x95\xaa ";              // 毎分
+const std::string perkeytext = "\x96\x88\x91\xc5\x8c\xae ";         // 毎打鍵
+
+// The kanji of stroke table cell [first][second]: every cell its own
+// level-1 kanji, in the order the file lists them.
+std::string kanji(int first, int second)
+{
+    int seq = second * 40 + first;
+    int t = seq % 188;
+    return {static_cast<char>(0x89 + seq / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x80 + t - 63)};
+}
+std::string keys(int first, int second)
+{
+    return {qwerty[first], qwerty[second]};
+}
+
+// The drilled lines of the lessons: a has two, b two.
+const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keys(25, 20) + keys(26, 21);
+const std::string l2 = kanji(27, 22), l2keys = keys(27, 22);
+const std::string m1 = kanji(30, 31), m1keys = keys(30, 31);
+const std::string m2 = kanji(5, 6) + kanji(7, 8), m2keys = keys(5, 6) + keys(7, 8);
+
+std::string crlf(const std::string &s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::size_t count(const std::string &text, const std::string &what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+// The model lines in the order they were shown.
+std::vector<std::string> models(const std::string &out)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = out.find(modelstart); at != std::string::npos;
+         at = out.find(modelstart, at + 1)) {
+        std::size_t from = at + modelstart.size();
+        // A pass header is brought in the same way.
+        if (out.compare(from, 7, "Lesson ") == 0)
+            continue;
+        lines.push_back(out.substr(from, out.find("\r\n", from) - from));
+    }
+    return lines;
+}
+
+// The pass headers in order, from "Lesson" to the prompt.
+std::vector<std::string> headers(const std::string &out)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = out.find("Lesson "); at != std::string::npos; at = out.find("Lesson ", at + 1))
+        found.push_back(out.substr(at, out.find(prompt, at) + prompt.size() - at));
+    return found;
+}
+
+std::string header(const std::string &name, const std::string &passes = "")
+{
+    return "Lesson " + cyan + name + normal + " " + passes + prompt;
+}
+
+// The coloured figure that follows text, or "" when there is none.
+std::string figure(const std::string &out, const std::string &text, std::size_t from = 0)
+{
+    std::size_t at = out.find(text + cyan, from);
+    if (at == std::string::npos)
+        return "";
+    at += text.size() + cyan.size();
+    return out.substr(at, out.find(normal, at) - at);
+}
+
+class runtest : public ::testing::Test {
+protected:
+    static std::string dir;
+
+    static void write(const std::string &name, const std::string &text)
+    {
+        FILE *fp = std::fopen((dir + "/" + name).c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        std::fwrite(text.data(), 1, text.size(), fp);
+        std::fclose(fp);
+    }
+    static void SetUpTestSuite()
+    {
+        char tmpl[] = "/tmp/varku-e2e-run-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        std::string table = "stroke table for the run tests\n";
+        for (int second = 0; second < 40; second++) {
+            for (int first = 0; first < 40; first++)
+                table += kanji(first, second);
+            table += "\n";
+        }
+        write("zekin.tbl", table);
+        write("a", "%RL\n# a comment\n" + l1 + "\n skipped\n\n\tskipped\n" + l2 + "\n");
+        write("b", "%LR\n" + m1 + "\n" + m2 + "\n");
+    }
+    static void TearDownTestSuite()
+    {
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    // Runs varku with args; once the first header is up, types keys.
+    static ptyresult run(std::vector<std::string> args, const std::string &typed,
+                         bool frozen = false)
+    {
+        ptyrun r;
+        r.path = VARKU_BIN;
+        r.args = std::move(args);
+        r.dir = dir;
+        r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}};
+        if (frozen) {
+            // The absolute form stops the clock: every answer takes 0
+            // seconds and every run reads the same second.
+            r.env["LD_PRELOAD"] = faketimelib;
+            r.env["FAKETIME"] = "2000-01-01 00:00:00";
+            r.env["FAKETIME_DISABLE_SHM"] = "1";
+            r.env["TZ"] = "UTC0";
+        }
+        if (!typed.empty()) {
+            ptystep s;
+            s.waitfor = prompt;
+            s.keys = typed;
+            r.steps = {s};
+        }
+        return runpty(r);
+    }
+    // A preloaded library cannot come before the sanitizer's runtime, so
+    // sanitized builds run these tests without it: skipped.
+    static bool havefaketime()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        return false;
+#endif
+#endif
+        struct stat st;
+        return stat(faketimelib, &st) == 0;
+    }
+};
+std::string runtest::dir;
+
+// Figures of a run on the real clock agree with its totals: keys per
+// minute from the printed keys and seconds, and the error rate.
+void expectconsistent(const std::string &out, int totalkeys, int totalerrors)
+{
+    std::size_t sum = out.find(summaryhead);
+    ASSERT_NE(sum, std::string::npos);
+    EXPECT_EQ(figure(out, totalkeystext, sum), std::to_string(totalkeys));
+    int seconds = std::atoi(figure(out, totalsecondstext, sum).c_str());
+    EXPECT_GE(seconds, 0);
+    if (seconds > 0) {
+        long v = 600L * totalkeys / seconds;
+        EXPECT_EQ(figure(out, perminutetext, sum), std::to_string(v / 10) + "." + std::to_string(v % 10));
+    } else {
+        EXPECT_EQ(figure(out, perminutetext, sum), "");
+    }
+    long r = 1000L * totalerrors / totalkeys;
+    EXPECT_NE(out.find(errorratetext + yellow + std::to_string(r / 10) + "." + std::to_string(r % 10) + " ",
+                       sum),
+              std::string::npos);
+}
+
+std::string pass(const std::string &start, const std::vector<std::string> &answers)
+{
+    std::string k = start;
+    for (const std::string &a : answers)
+        k += a + "\r";
+    return k;
+}
+
+// -3 a: three passes with the total first in their headers; the comment,
+// the marker and the lines that begin with white space are never shown.
+TEST_F(runtest, repeatcount)
+{
+    std::string one = pass("\r", {l1keys, l2keys});
+    ptyresult out = run({"-3", "a"}, one + one + one);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(headers(out.output), (std::vector<std::string>{
+        header("a", "( 3 / 1 )"), header("a", "( 3 / 2 )"), header("a", "( 3 / 3 )")}));
+    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, l1, l2, l1, l2}));
+    EXPECT_EQ(out.output.find("skipped"), std::string::npos);
+    // Every whole kanji typed right comes back in cyan.
+    EXPECT_EQ(count(out.output, modelstart + l1 + "\r\n" + answerat + cyan + l1), 3u);
+    EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 3u);
+    EXPECT_EQ(count(out.output, summaryhead), 1u);
+    expectconsistent(out.output, 18, 0);
+}
+
+// The next pass's header leaves the last pass's error rate readable: the
+// header stands on its own row below the report.
+TEST_F(runtest, reportstaysabovethenextheader)
+{
+    ptyrun r;
+    r.path = VARKU_BIN;
+    r.args = {"-2", "a"};
+    r.dir = dir;
+    r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}};
+    ptystep typed, stop;
+    typed.waitfor = prompt;
+    typed.keys = pass("\r", {l1keys, l2keys});
+    stop.waitfor = "( 2 / 2 )" + prompt;
+    stop.signal = SIGTERM;
+    r.steps = {typed, stop};
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.signal, SIGTERM) << describe(out);
+    std::vector<std::string> screen = screenof(out.output);
+    int headrow = -1, raterow = -1;
+    for (int row = 0; row < static_cast<int>(screen.size()); row++) {
+        if (screen[row].rfind("Lesson a ( 2 / 2 )", 0) == 0)
+            headrow = row;
+        if (screen[row].rfind(errorratetext, 0) == 0)
+            raterow = row;
+    }
+    EXPECT_EQ(headrow, 21);
+    EXPECT_EQ(raterow, 20);
+}
+
+// With the clock stopped the summary is exact to the byte.
+TEST_F(runtest, exactsummary)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << "no libfaketime";
+    // The second stroke of the second line wrong: one error in six keys.
+    ptyresult out = run({"a"}, pass("\r", {l1keys, l2keys.substr(0, 1) + "x"}), true);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::string summary = crlf(
+        "\n" + normal + summaryhead + "\n" + perkeytext + cyan + "0.0" + normal +
+        " \x83~\x83\x8a\x95" "b, \n"
+        "(\x8e\xc0\x90\xac\x90\xcf)\n" + perkeytext + cyan + "0.0" + normal + " \x83~\x83\x8a\x95" "b\n\n" +
+        errorratetext + yellow + "16.6 " + normal + "%.\n"
+        "\n" + totalkeystext + cyan + "6" + normal + " \x91\xc5\x8c\xae,\n" +
+        totalsecondstext + cyan + "0" + normal + " \x95" "b.\n\n");
+    EXPECT_NE(out.output.find(summary), std::string::npos) << describe(out);
+}
+
+// -0 a and -x a: the chart and no pass; the summary is its newline alone.
+TEST_F(runtest, nopass)
+{
+    for (const char *count : {"-0", "-x"}) {
+        ptyresult out = run({count, "a"}, "");
+        EXPECT_EQ(out.status, 0) << describe(out);
+        EXPECT_NE(out.output.find("1st ("), std::string::npos) << count;
+        EXPECT_EQ(out.output.find(prompt), std::string::npos) << count;
+        EXPECT_EQ(out.output.find(totalkeystext), std::string::npos) << count;
+    }
+}
+
+// An empty answer: "?" and the line again; a later answer counts.
+TEST_F(runtest, emptyanswer)
+{
+    ptyresult out = run({"a"}, "\r\r" + l1keys + "\r" + l2keys + "\r");
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find(modelstart + l1 + "\r\n" + answerat + "?\r\n" + modelstart + l1 + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l1, l2}));
+    expectconsistent(out.output, 6, 0);
+}
+
+// Ctrl-C in the first pass of three ends that pass only; its keys on the
+// line it ended are not counted.
+TEST_F(runtest, ctrlc)
+{
+    std::string one = pass("\r", {l1keys, l2keys});
+    ptyresult out = run({"-3", "a"}, "\r" + l1keys + "\r" + "q\x03" + one + one);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(headers(out.output).size(), 3u);
+    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, l1, l2, l1, l2}));
+    EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 3u);
+    expectconsistent(out.output, 16, 0);
+}
+
+// -s -c: the header waits for the blank, the blank ends an answer, and
+// every stored key writes one blank.
+TEST_F(runtest, blankoptions)
+{
+    ptyresult out = run({"-s", "-c", "a"}, "x\x03 " + l1keys + " " + l2keys + "\r");
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find(modelstart + l1 + "\r\n" + "    " + answerat + cyan + l1),
+              std::string::npos);
+    EXPECT_NE(out.output.find(modelstart + l2 + "\r\n" + "  " + answerat + cyan + l2),
+              std::string::npos);
+    expectconsistent(out.output, 6, 0);
+}
+
+// The 127th key before an end key ends the program with the limit.
+TEST_F(runtest, overflow)
+{
+    ptyresult out = run({"a"}, "\r" + std::string(127, 'q') + "\r");
+    EXPECT_EQ(out.status, 1) << describe(out);
+    std::string message = crlf("\x1b[22;01H" + yellow + std::string(126, 'q') + "\n" + normal +
+                               "\n\x88\xea\x8ds\x82\xcd " + yellow + "126 " + normal +
+                               "\x83X\x83g\x83\x8d\x81[\x83N\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n");
+    EXPECT_NE(out.output.find(message), std::string::npos) << describe(out);
+    EXPECT_EQ(out.output.find(summaryhead), std::string::npos);
+    EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+// Two lessons, each with its chart and one pass, and one summary.
+TEST_F(runtest, twolessons)
+{
+    ptyresult out = run({"a", "b"}, pass("\r", {l1keys, l2keys}) + pass("\r", {m1keys, m2keys}));
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(count(out.output, "1st ("), 2u);
+    EXPECT_EQ(headers(out.output), (std::vector<std::string>{header("a"), header("b")}));
+    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, m1, m2}));
+    expectconsistent(out.output, 12, 0);
+}
+
+// A missing second lesson ends the run after the first was drilled,
+// without the summary.
+TEST_F(runtest, missingsecond)
+{
+    ptyresult out = run({"a", "nosuch"}, pass("\r", {l1keys, l2keys}));
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_EQ(count(out.output, errorratetext + yellow), 1u);
+    // テキスト "nosuch"を見つけることができませんでした.
+    EXPECT_NE(out.output.find("\x83" "e\x83L\x83X\x83g \"nosuch\"\x82\xf0\x8c\xa9\x82\xc2\x82\xaf\x82\xe9"
+                              "\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
+                              "\x82\xb5\x82\xbd.\r\n"),
+              std::string::npos)
+        << describe(out);
+    EXPECT_EQ(out.output.find(summaryhead), std::string::npos);
+    EXPECT_EQ(out.output.find(totalkeystext), std::string::npos);
+}
+
+// -shuffle -3 a b a: a is pooled twice and every pooled line drilled once
+// under one header; the clock's second fixes the order (its low 16 bits,
+// 17280, seed the generator).
+TEST_F(runtest, shuffle)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << "no libfaketime";
+    std::string typed = pass("\r", {m2keys, l1keys, m1keys, l1keys, l2keys, l2keys});
+    for (int round = 0; round < 2; round++) {
+        ptyresult out = run({"-shuffle", "-3", "a", "b", "a"}, typed, true);
+        ASSERT_EQ(out.status, 0) << describe(out);
+        EXPECT_EQ(headers(out.output), (std::vector<std::string>{header("shuffled")}));
+        EXPECT_EQ(models(out.output), (std::vector<std::string>{m2, l1, m1, l1, l2, l2}));
+        EXPECT_EQ(count(out.output, "1st ("), 1u);
+        EXPECT_EQ(figure(out.output, totalkeystext), "18");
+    }
+}
+
+}  // namespace
