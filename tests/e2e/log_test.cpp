@@ -4,6 +4,8 @@
 #include "e2e/pty.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -250,6 +252,42 @@ TEST_F(logrun, alogthatcannotbewrittenstopsbeforethefirstlesson)
     EXPECT_NE(out.output.find("varku: cannot open the practice log " + log + ": "), std::string::npos)
         << describe(out);
     EXPECT_EQ(out.output.find("Lesson "), std::string::npos) << "nothing is practised unrecorded";
+}
+
+// A log whose reader goes away (a pipe) cannot be written: the run says
+// so and ends with the terminal as it was, not killed by the broken pipe.
+TEST_F(logrun, alogpipewhosereaderleavesendstherunplainly)
+{
+    log = dir + "/practice.fifo";
+    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // The reader takes the records written at the start, then leaves.
+    std::thread leave([reader] {
+        std::string got;
+        char buf[4096];
+        for (int tries = 0; tries < 500 && std::count(got.begin(), got.end(), '\n') < 2; tries++) {
+            ssize_t n = read(reader, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, static_cast<std::size_t>(n));
+            else
+                usleep(10000);
+        }
+        close(reader);
+    });
+    ptyrun r = setup({"a"}, "");
+    r.steps[0].pausems = 500;
+    ptystep answer;
+    answer.keys = "\r" + l1keys + "\r";
+    r.steps.push_back(answer);
+    ptyresult out = runpty(r);
+    leave.join();
+    unlink(log.c_str());
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_NE(out.output.find("varku: cannot write the practice log " + log), std::string::npos)
+        << describe(out);
+    ASSERT_TRUE(out.haveafter);
+    EXPECT_TRUE(sameterm(out.before, out.after));
 }
 
 TEST_F(logrun, tworunsappendatonce)
