@@ -136,6 +136,9 @@ static void stopbysignal(int)
 
 static void catchsignals()
 {
+    // A write to a pipe whose reader has gone (a practice log, say) must
+    // fail and be reported, not end the program with the terminal raw.
+    std::signal(SIGPIPE, SIG_IGN);
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         catchsignal(sig, endbysignal);
     // Without SA_RESTART, so that a key read waiting when the program
