@@ -48,6 +48,7 @@ struct runstats {
     double ms = 0;         // start to prompt
     long hwmkb = 0;        // VmHWM at the prompt
     long maxrsskb = 0;     // wait4's figure, for comparison
+    double cpums = 0;      // user and system time up to the prompt
     std::string output;
 };
 
@@ -178,6 +179,8 @@ static runstats startonce(const std::vector<std::string> &argv, const setting &h
     struct rusage ru;
     wait4(pid, &status, 0, &ru);
     r.maxrsskb = ru.ru_maxrss;
+    r.cpums = (static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3);
     close(master);
     return r;
 }
@@ -204,7 +207,7 @@ static std::string fmt(const char *f, double a, double b, double c)
 static int startup(int runs, const setting &how)
 {
     std::vector<std::string> varku = {VARKU_BIN, "1"}, base = {BASELINE_BIN};
-    std::vector<double> vt, bt, vm, bm, vr, br;
+    std::vector<double> vt, bt, vc, bc, vm, bm, vr, br;
     // One run of each first, to have the files in the page cache.
     startonce(varku, how);
     startonce(base, how);
@@ -221,12 +224,19 @@ static int startup(int runs, const setting &how)
         bt.push_back(b.ms);
         vm.push_back(static_cast<double>(v.hwmkb));
         bm.push_back(static_cast<double>(b.hwmkb));
+        vc.push_back(v.cpums);
+        bc.push_back(b.cpums);
         vr.push_back(static_cast<double>(v.maxrsskb));
         br.push_back(static_cast<double>(b.maxrsskb));
     }
     double t = median(vt) / median(bt), m = median(vm) / median(bm);
     row(std::string("start to first prompt, ") + how.name,
         fmt("%.2f ms / %.2f ms = %.2fx", median(vt), median(bt), t), "<= 1.5x", t <= 1.5 ? "yes" : "NO");
+    // CPU time hardly moves with the machine's load, where the wall clock
+    // does: it tells a slow start from a busy machine.
+    row(std::string("  (CPU time), ") + how.name,
+        fmt("%.2f ms / %.2f ms = %.2fx", median(vc), median(bc), median(vc) / median(bc)),
+        "(for comparison)", "-");
     row(std::string("peak memory (VmHWM), ") + how.name,
         fmt("%.0f kB / %.0f kB = %.2fx", median(vm), median(bm), m), "<= 1.5x", m <= 1.5 ? "yes" : "NO");
     row(std::string("  (wait4 ru_maxrss), ") + how.name,
