@@ -114,6 +114,7 @@ struct endcase {
     const char *shown;   // a text the run must have written, Shift_JIS
     bool notable = false;   // run where no zekin.tbl is found
     bool inputpipe = false;
+    const char *varkulog = nullptr;
 };
 
 class reliability : public ::testing::Test {
@@ -161,6 +162,7 @@ TEST_F(reliability, terminalcomesbackoneveryexit)
          false, true},
         {"end of input in an answer", {"l1"}, {waitfor(header, " q"), endinput()}, 1, 0, nullptr,
          false, true},
+        {"a practice log that cannot be opened", {"l1"}, {}, 1, 0, "practice log", false, false, "/"},
     };
     for (const endcase &c : cases) {
         ptyrun r = base(c.args, c.steps);
@@ -169,6 +171,8 @@ TEST_F(reliability, terminalcomesbackoneveryexit)
             r.env["VARKU"] = "/nonexistent";
         }
         r.inputpipe = c.inputpipe;
+        if (c.varkulog != nullptr)
+            r.env["VARKULOG"] = c.varkulog;
         ptyresult out = runpty(r);
         EXPECT_FALSE(out.timedout) << c.what << ": " << describe(out);
         EXPECT_EQ(out.status, c.status) << c.what << ": " << describe(out);

@@ -4,6 +4,7 @@
 // result, reading no more than it must and keeping at most a line table's
 // worth of lines.
 #include "driver/driver.h"
+#include "driver/practicelog.h"
 #include "lesson/lesson.h"
 #include "lesson/strokefixture.h"
 #include "support/fakeconsole.h"
@@ -168,6 +169,17 @@ TEST_F(badinputtest, varkuoffivekilobytes)
     libdir = big.c_str();
     EXPECT_EQ(read("l1"), 1);
     EXPECT_EQ(fakeoutput(), missing(big, "l1"));
+}
+
+// VARKULOG of 5 KB names no file that can be made: the log's message,
+// before any lesson.
+TEST_F(badinputtest, varkulogoffivekilobytes)
+{
+    std::string big = "/tmp/" + std::string(5120, 'l');
+    envvar v("VARKULOG", big.c_str());
+    EXPECT_EQ(fatalstatus([] { logopen(); }), 1);
+    std::string out = fakeoutput();
+    EXPECT_NE(out.find("varku: cannot open the practice log /tmp/lll"), std::string::npos) << out;
 }
 
 // 10,000 arguments: lesson names stop at the 21st with the limit message;
