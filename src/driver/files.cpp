@@ -7,20 +7,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-// Opens name with mode unless it is a directory: fopen opens one for
-// reading, and the read then fails, where the search must go on instead.
+// Opens name for reading unless it is a directory: fopen opens one, and
+// the read then fails, where the search must go on instead. The open does
+// not wait for a FIFO's writer: nobody writing it would hold the program
+// there for ever, the keyboard raw and no key to end it. The reads wait
+// as always, so such a FIFO reads as empty, and one that is being written
+// gives its text. The mode is always "r" in this program.
 static FILE *openfile(const std::string &name, const char *mode)
 {
-    FILE *fp = std::fopen(name.c_str(), mode);
-    if (fp == nullptr)
+    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
     struct stat st;
-    if (fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(fp);
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
         return nullptr;
     }
+    FILE *fp = fdopen(fd, mode);
+    if (fp == nullptr)
+        close(fd);
     return fp;
 }
 
