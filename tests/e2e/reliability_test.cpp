@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -260,8 +261,9 @@ TEST_F(reliability, oddterminalsandwindows)
     }
 }
 
-// A stroke table that is binary, holds NUL bytes or is a directory, and
-// a lesson of 100 MB: the program's message, status 1, the terminal back.
+// A stroke table that is binary, holds NUL bytes, is a directory or a
+// FIFO, and a lesson of 100 MB: the program's message, status 1, the
+// terminal back.
 TEST_F(reliability, badfiles)
 {
     std::string binary;
@@ -273,7 +275,7 @@ TEST_F(reliability, badfiles)
         big += cell(0, 0) + "\n";
     struct filecase {
         const char *what;
-        std::string table;     // empty: a directory named zekin.tbl
+        std::string table;     // empty: a directory named zekin.tbl; "fifo": a FIFO
         std::vector<std::string> args;
         const char *shown;
     };
@@ -281,6 +283,7 @@ TEST_F(reliability, badfiles)
         {"a binary table", binary, {"l1"}, "\"zekin.tbl\", 2"},
         {"a table of NUL bytes", nuls, {"l1"}, "\"zekin.tbl\", 2"},
         {"a directory for a table", "", {"l1"}, "zekin.tbl"},
+        {"a FIFO that nobody writes for a table", "fifo", {"l1"}, "\"zekin.tbl\", 2"},
         {"a lesson of 100 MB", "keep", {"big"}, "999"},
     };
     for (const filecase &c : cases) {
@@ -288,6 +291,9 @@ TEST_F(reliability, badfiles)
         if (c.table.empty()) {
             fs::remove(w.path / "zekin.tbl");
             fs::create_directory(w.path / "zekin.tbl");
+        } else if (c.table == "fifo") {
+            fs::remove(w.path / "zekin.tbl");
+            ASSERT_EQ(mkfifo((w.path / "zekin.tbl").c_str(), 0600), 0);
         } else if (c.table != "keep") {
             w.write("zekin.tbl", c.table);
         }
