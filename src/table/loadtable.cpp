@@ -4,7 +4,6 @@
 // character to its pair, is tostroke.cpp's.
 #include "table/table.h"
 
-#include <cstring>
 #include "driver/driver.h"
 #include "term/console.h"
 #include "term/term.h"

@@ -369,6 +369,11 @@ TEST_F(runtest, missingsecond)
         << describe(out);
     EXPECT_EQ(out.output.find(summaryhead), std::string::npos);
     EXPECT_EQ(out.output.find(totalkeystext), std::string::npos);
+    // The message stands below the last report, whose error rate it leaves
+    // readable.
+    std::vector<std::string> screen = screenof(out.output);
+    EXPECT_EQ(screen[20].rfind(errorratetext, 0), 0u) << screen[20];
+    EXPECT_EQ(screen[21].rfind("`", 0), 0u) << screen[21];
 }
 
 // -shuffle -3 a b a: a is pooled twice and every pooled line drilled once
