@@ -85,12 +85,13 @@ int skipline(const char *line)
     }
 }
 
+// The room made for the model and the model itself leave in one write, so
+// that a slow line never shows the work area scrolled and still empty.
 void showmodel(const char *line)
 {
     moveto(0, scrolltop);
     dellines(2);
     moveto(0, workrow);
-    flushout();
     for (const char *p = line; p[0] != '\0'; p += 2) {
         // A line of an odd number of single-byte characters ends in one
         // character of its own; its NUL must not reach the screen.

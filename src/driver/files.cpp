@@ -89,13 +89,13 @@ int readtext(textfile &tf, char *buf, int size)
         std::size_t want = static_cast<std::size_t>(size - 1 - n);
         if (avail > want)
             avail = want;
-        std::size_t k = 0;
-        while (k < avail) {
-            char c = start[k];
-            if (c == '\r' || c == '\x1a' || c == '\n')
-                break;
-            k++;
-        }
+        // The bytes that end a run are rare: memchr finds the newline, and
+        // only the bytes before it are searched for the other two. The lesson
+        // book is scanned this way from its start for every lesson.
+        std::size_t k = avail;
+        for (char end : {'\n', '\r', '\x1a'})
+            if (const void *hit = std::memchr(start, end, k))
+                k = static_cast<std::size_t>(static_cast<const char *>(hit) - start);
         std::memcpy(buf + n, start, k);
         n += static_cast<int>(k);
         tf.pos += k;

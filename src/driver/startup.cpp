@@ -123,6 +123,7 @@ int varkumain(int argc, char **argv)
     readargs(argc, argv);
     logopen();
     runlessons();
-    flushout();
+    // No flush here: the way out writes what is left together with the
+    // bytes that give the terminal back, in one write.
     return 0;
 }

@@ -103,12 +103,12 @@ void showstat()
     totalerrors += passerrors;
 
     // The report goes below the work row once the area under the chart has
-    // scrolled up by its six lines.
+    // scrolled up by its six lines; it leaves in the same write as the
+    // scrolling, at the next key read.
     moveto(0, scrolltop);
     dellines(6);
     moveto(0, workrow);
     putstr("\n");
-    flushout();
 
     if (passkeys > 0)
         putfmt(msgperkey, CYAN, tenths(perkey(passseconds, passkeys)), NORMAL);

@@ -81,13 +81,15 @@ static void leaveraw()
     raw = 0;
 }
 
+// The undo bytes (plain ASCII, which every charset keeps) leave with the
+// last of the output, so the last screen is one write too.
 static void restore()
 {
+    putbytes(undo.bytes.data(), undo.n);
     flushout();
     converted.clear();
     charsetflush(converted);
     writeall(converted.data(), converted.size());
-    writeall(undo.bytes.data(), undo.n);
     leaveraw();
 }
 
@@ -134,6 +136,9 @@ static void stopbysignal(int)
 
 static void catchsignals()
 {
+    // A write to a pipe whose reader has gone (a practice log, say) must
+    // fail and be reported, not end the program with the terminal raw.
+    std::signal(SIGPIPE, SIG_IGN);
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         catchsignal(sig, endbysignal);
     // Without SA_RESTART, so that a key read waiting when the program

@@ -1,0 +1,391 @@
+// The practice log end to end: varku on a pseudo-terminal with VARKULOG
+// set, the records it leaves however the run ends, two runs appending at
+// once, and varku-stats reading the result.
+#include "e2e/pty.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iconv.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char *const faketimelib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+const char qwerty[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
+const std::string prompt = "Press [return] key.";
+const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
+
+// The kanji of stroke table cell [first][second]: every cell its own
+// level-1 kanji, in the order the file lists them.
+std::string kanji(int first, int second)
+{
+    int seq = second * 40 + first;
+    int t = seq % 188;
+    return {static_cast<char>(0x89 + seq / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x80 + t - 63)};
+}
+
+std::string keys(int first, int second)
+{
+    return {qwerty[first], qwerty[second]};
+}
+
+std::string utf8(const std::string &sjis)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    std::string out(sjis.size() * 3, '\0');
+    char *in = const_cast<char *>(sjis.data()), *op = out.data();
+    std::size_t inleft = sjis.size(), outleft = out.size();
+    iconv(cd, &in, &inleft, &op, &outleft);
+    iconv_close(cd);
+    out.resize(out.size() - outleft);
+    return out;
+}
+
+// Lesson a: two drilled lines, 漢字-like pairs at hand-picked cells.
+const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keys(25, 20) + keys(26, 21);
+const std::string l2 = kanji(27, 22), l2keys = keys(27, 22);
+
+using record = std::vector<std::string>;
+
+std::vector<record> readlog(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<record> recs;
+    std::string line;
+    while (std::getline(in, line)) {
+        record r;
+        std::stringstream ss(line);
+        std::string f;
+        while (std::getline(ss, f, '\t'))
+            r.push_back(f);
+        recs.push_back(r);
+    }
+    return recs;
+}
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The fields of a record that do not depend on the clock or the process.
+record steady(const record &r)
+{
+    record s = r;
+    if (s.size() > 2 && (s[0] == "L" || s[0] == "P" || s[0] == "R")) {
+        s[1] = "T";
+        s[2] = "RUN";
+    }
+    if (s.size() == 11 && s[0] == "L")
+        s[8] = s[9] = "t";        // seconds and milliseconds
+    if (s.size() == 10 && s[0] == "P")
+        s[8] = "t";
+    return s;
+}
+
+std::vector<record> steady(const std::vector<record> &recs)
+{
+    std::vector<record> out;
+    for (const record &r : recs)
+        out.push_back(steady(r));
+    return out;
+}
+
+const record header = {"varku-log", "1", "qwerty"};
+const record runrec = {"R", "T", "RUN", "qwerty", qwerty, "3.99999"};
+const record line1 = {"L", "T", "RUN", "a", utf8(l1), l1keys, l1keys, "0", "t", "t", "11"};
+// k then x for kd: the first stroke right, one error, not whole
+const record line2 = {"L", "T", "RUN", "a", utf8(l2), l2keys, l2keys.substr(0, 1) + "x", "1", "t", "t", "0"};
+
+class logrun : public ::testing::Test {
+protected:
+    static std::string dir;
+    std::string log;
+
+    static void write(const std::string &name, const std::string &text)
+    {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    }
+    static void SetUpTestSuite()
+    {
+        char tmpl[] = "/tmp/varku-e2e-log-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        std::string table = "stroke table for the log tests\n";
+        for (int second = 0; second < 40; second++) {
+            for (int first = 0; first < 40; first++)
+                table += kanji(first, second);
+            table += "\n";
+        }
+        write("zekin.tbl", table);
+        write("a", "%RL\n" + l1 + "\n" + l2 + "\n");
+    }
+    static void TearDownTestSuite() { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    void SetUp() override
+    {
+        log = dir + "/practice.log";
+        unlink(log.c_str());
+    }
+
+    // A preloaded library cannot come before the sanitizer's runtime.
+    static bool havefaketime()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        return false;
+#endif
+#endif
+        struct stat st;
+        return stat(faketimelib, &st) == 0;
+    }
+
+    // varku with args; once the first header is up, types keys, then
+    // takes the further steps.
+    ptyrun setup(std::vector<std::string> args, const std::string &typed, bool logged = true,
+                 bool frozen = false)
+    {
+        ptyrun r;
+        r.path = VARKU_BIN;
+        r.args = std::move(args);
+        r.dir = dir;
+        r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}, {"TZ", "UTC0"}};
+        if (logged)
+            r.env["VARKULOG"] = log;
+        if (frozen) {
+            r.env["LD_PRELOAD"] = faketimelib;
+            r.env["FAKETIME"] = "2000-01-01 00:00:00";
+            r.env["FAKETIME_DISABLE_SHM"] = "1";
+        }
+        ptystep s;
+        s.waitfor = prompt;
+        s.keys = typed;
+        r.steps = {s};
+        return r;
+    }
+};
+std::string logrun::dir;
+
+const std::string onepass = "\r" + l1keys + "\r" + l2keys.substr(0, 1) + "x\r";
+
+TEST_F(logrun, arunleavesitsrecordsandthesamescreen)
+{
+    bool frozen = havefaketime();
+    ptyresult out = runpty(setup({"a"}, onepass, true, frozen));
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::vector<record> recs = readlog(log);
+    EXPECT_EQ(steady(recs), (std::vector<record>{
+        header, runrec, line1, line2, {"P", "T", "RUN", "a", "1", "1", "6", "1", "t", "0"}}));
+    ASSERT_EQ(recs.size(), 5u);
+    for (std::size_t i = 1; i < recs.size(); i++)
+        EXPECT_EQ(recs[i][2], recs[1][2]) << "one run, one name";
+    struct stat st;
+    ASSERT_EQ(stat(log.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (!frozen)
+        GTEST_SKIP() << "libfaketime is absent: the screens cannot be compared";
+    EXPECT_EQ(recs[2][1], "946684800");
+    EXPECT_EQ(recs[2][9], "0") << "the monotonic clock stood still too";
+
+    ptyresult plain = runpty(setup({"a"}, onepass, false, true));
+    ASSERT_EQ(plain.status, 0) << describe(plain);
+    EXPECT_EQ(plain.output, out.output) << "the log changes nothing on the screen";
+}
+
+TEST_F(logrun, ctrlcendsapassthatisloggedasinterrupted)
+{
+    ptyresult out = runpty(setup({"-2", "a"}, "\r" + l1keys + "\r" + "k\x03" + onepass));
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(steady(readlog(log)), (std::vector<record>{
+        header, runrec, line1, {"P", "T", "RUN", "a", "1", "2", "4", "0", "t", "1"},
+        line1, line2, {"P", "T", "RUN", "a", "2", "2", "6", "1", "t", "0"}}));
+}
+
+// However the run ends, what was written stays, and in whole lines.
+TEST_F(logrun, recordssurviveafatalexitasignalandahangup)
+{
+    ptyresult out = runpty(setup({"a", "nosuchlesson"}, onepass));
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_EQ(steady(readlog(log)), (std::vector<record>{
+        header, runrec, line1, line2, {"P", "T", "RUN", "a", "1", "1", "6", "1", "t", "0"}}));
+
+    for (int how : {SIGTERM, SIGHUP}) {
+        unlink(log.c_str());
+        ptyrun r = setup({"a"}, "\r" + l1keys + "\r");
+        // the second model line is up only after the first answer was logged
+        ptystep after;
+        after.waitfor = l2;
+        if (how == SIGHUP)
+            after.closeinput = true;
+        else
+            after.signal = how;
+        r.steps.push_back(after);
+        out = runpty(r);
+        EXPECT_NE(out.status, 0) << describe(out);
+        std::string text = slurp(log);
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(steady(readlog(log)), (std::vector<record>{header, runrec, line1})) << how;
+    }
+}
+
+TEST_F(logrun, alogthatcannotbewrittenstopsbeforethefirstlesson)
+{
+    log = dir + "/no/such/dir/practice.log";
+    ptyresult out = runpty(setup({"a"}, ""));
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_NE(out.output.find("varku: cannot open the practice log " + log + ": "), std::string::npos)
+        << describe(out);
+    EXPECT_EQ(out.output.find("Lesson "), std::string::npos) << "nothing is practised unrecorded";
+}
+
+// A log whose reader goes away (a pipe) cannot be written: the run says
+// so and ends with the terminal as it was, not killed by the broken pipe.
+TEST_F(logrun, alogpipewhosereaderleavesendstherunplainly)
+{
+    log = dir + "/practice.fifo";
+    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // The reader takes the records written at the start, then leaves.
+    std::thread leave([reader] {
+        std::string got;
+        char buf[4096];
+        for (int tries = 0; tries < 500 && std::count(got.begin(), got.end(), '\n') < 2; tries++) {
+            ssize_t n = read(reader, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, static_cast<std::size_t>(n));
+            else
+                usleep(10000);
+        }
+        close(reader);
+    });
+    ptyrun r = setup({"a"}, "");
+    r.steps[0].pausems = 500;
+    ptystep answer;
+    answer.keys = "\r" + l1keys + "\r";
+    r.steps.push_back(answer);
+    ptyresult out = runpty(r);
+    leave.join();
+    unlink(log.c_str());
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_NE(out.output.find("varku: cannot write the practice log " + log), std::string::npos)
+        << describe(out);
+    ASSERT_TRUE(out.haveafter);
+    EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+TEST_F(logrun, tworunsappendatonce)
+{
+    std::string keys5;
+    for (int i = 0; i < 5; i++)
+        keys5 += onepass;
+    ptyrun r = setup({"-5", "a"}, keys5);
+    ptyresult a, b;
+    std::thread ta([&] { a = runpty(r); });
+    std::thread tb([&] { b = runpty(r); });
+    ta.join();
+    tb.join();
+    ASSERT_EQ(a.status, 0) << describe(a);
+    ASSERT_EQ(b.status, 0) << describe(b);
+    std::vector<record> recs = readlog(log);
+    ASSERT_FALSE(recs.empty());
+    EXPECT_EQ(recs[0], header);
+    std::map<std::string, std::vector<record>> byrun;
+    for (std::size_t i = 1; i < recs.size(); i++) {
+        ASSERT_GE(recs[i].size(), 3u);
+        byrun[recs[i][2]].push_back(steady(recs[i]));
+    }
+    ASSERT_EQ(byrun.size(), 2u);
+    std::vector<record> want = {runrec};
+    for (int pass = 1; pass <= 5; pass++) {
+        want.push_back(line1);
+        want.push_back(line2);
+        want.push_back({"P", "T", "RUN", "a", std::to_string(pass), "5", "6", "1", "t", "0"});
+    }
+    for (const auto &[run, got] : byrun)
+        EXPECT_EQ(got, want) << run;
+}
+
+struct cmdresult {
+    int status;
+    std::string output;
+};
+
+cmdresult command(const std::string &cmd)
+{
+    cmdresult r{-1, ""};
+    FILE *p = popen((cmd + " 2>&1").c_str(), "r");
+    if (p == nullptr)
+        return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST_F(logrun, varkustatsreadsthelog)
+{
+    ASSERT_EQ(runpty(setup({"-2", "a"}, onepass + onepass)).status, 0);
+    { std::ofstream(log, std::ios::app) << "a damaged line\n"; }
+    cmdresult st = command("LC_ALL=C.UTF-8 TZ=UTC0 '" + statsbin + "' '" + log + "'");
+    EXPECT_EQ(st.status, 0) << st.output;
+    EXPECT_NE(st.output.find("total            2       4        12"), std::string::npos) << st.output;
+    // kd was missed both times; the kanji of line 1 were typed whole
+    EXPECT_NE(st.output.find(" kd         2        0    100.0  " + utf8(l2)), std::string::npos)
+        << st.output;
+    EXPECT_NE(st.output.find("1 line of the log passed over"), std::string::npos) << st.output;
+
+    std::string svg = dir + "/chart.svg";
+    st = command("LC_ALL=C VARKULOG='" + log + "' '" + statsbin + "' --last --svg '" + svg + "'");
+    EXPECT_EQ(st.status, 0) << st.output;
+    EXPECT_NE(slurp(svg).find("</svg>"), std::string::npos);
+    // Under LC_ALL=C the kanji come in Shift_JIS, as varku's own do.
+    EXPECT_NE(st.output.find(" kd         2        0    100.0  " + l2), std::string::npos) << st.output;
+}
+
+struct clirow {
+    const char *args;
+    int status;
+    const char *says;
+};
+
+TEST(varkustats, commandline)
+{
+    const clirow rows[] = {
+        {"--help", 0, "usage: varku-stats"},
+        {"--bogus", 1, "varku-stats: unknown option --bogus"},
+        {"/no/such/log", 1, "varku-stats: cannot open /no/such/log: "},
+        {"--from 2026-02-30x /dev/null", 1, "varku-stats: not a date"},
+        {"--lesson", 1, "varku-stats: missing value after --lesson"},
+        {"", 1, "varku-stats: no log: name one or set VARKULOG"},
+        {"/dev/null", 0, "No practice recorded."},
+        {"--lesson z /dev/null", 0, "No practice recorded that matches the options."},
+        {"/", 1, "varku-stats: cannot read /: "},
+    };
+    for (const clirow &r : rows) {
+        cmdresult st = command("env -u VARKULOG '" + statsbin + "' " + r.args);
+        EXPECT_EQ(st.status, r.status) << r.args << "\n" << st.output;
+        EXPECT_NE(st.output.find(r.says), std::string::npos) << r.args << "\n" << st.output;
+    }
+}
+
+}  // namespace

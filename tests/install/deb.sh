@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds the Debian package from a build configured for /usr, unpacks it,
+# and checks its files and the library directory compiled into varku.
+set -eu
+src=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/root"
+cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX=/usr -DVARKU_TESTS=OFF >/dev/null
+cmake --build "$work/build" -j"$(nproc)" >/dev/null
+(cd "$work/build" && cpack -G DEB >/dev/null)
+deb=$(ls "$work"/build/varku_*.deb)
+dpkg-deb -x "$deb" "$work/root"
+for f in usr/bin/varku usr/bin/varku-dvorak usr/bin/varku-mkbook usr/bin/varku-stats \
+         usr/lib/varku/zekin.tbl usr/lib/varku/OKKRATXT \
+         usr/share/man/man1/varku.1 usr/share/man/man1/varku-mkbook.1 usr/share/man/man1/varku-stats.1; do
+    [ -e "$work/root/$f" ] || { echo "missing in package: $f"; exit 1; }
+done
+grep -q -a '/usr/lib/varku' "$work/root/usr/bin/varku" || { echo "varku does not look in /usr/lib/varku"; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libtinfo6 libstdc++6; do
+    case "$depends" in *"$lib"*) ;; *) echo "Depends lacks $lib: $depends"; exit 1 ;; esac
+done

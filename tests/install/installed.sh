@@ -1,0 +1,25 @@
+#!/bin/sh
+# Builds varku with a prefix of its own, installs it, and runs the
+# installed program from another directory with VARKU unset: it must find
+# the table and the course where the install put them.
+set -eu
+src=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/elsewhere"
+prefix="$work/prefix"
+cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DVARKU_TESTS=OFF >/dev/null
+cmake --build "$work/build" -j"$(nproc)" >/dev/null
+cmake --install "$work/build" >/dev/null
+for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats \
+         lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1; do
+    [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+cd "$work/elsewhere"
+# No keys: the program shows lesson 1's chart and header, then ends at the
+# end of its input.
+out=$(env -u VARKU -u TERM LC_ALL=C "$prefix/bin/varku" 1 </dev/null 2>&1 || true)
+case "$out" in
+    *"Press [return] key."*) ;;
+    *) echo "the installed varku did not reach lesson 1:"; printf '%s\n' "$out" | head -20; exit 1 ;;
+esac

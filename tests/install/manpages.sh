@@ -1,0 +1,14 @@
+#!/bin/sh
+# Every manual page renders without a single warning. groff exits 0 on
+# warnings, so the test is that nothing reaches the standard error stream.
+set -u
+src=$1
+status=0
+for page in "$src"/man/*.1; do
+    err=$(groff -man -ww -z "$page" 2>&1 >/dev/null)
+    if [ -n "$err" ]; then
+        echo "$page:"; echo "$err"; status=1
+    fi
+done
+ls "$src"/man/varku.1 "$src"/man/varku-mkbook.1 "$src"/man/varku-stats.1 >/dev/null || status=1
+exit $status

@@ -1,0 +1,425 @@
+// The practice log on the fake console: the records byte for byte, the
+// escaping, the file's mode, appending, and every way the log can fail.
+#include "driver/driver.h"
+#include "driver/practicelog.h"
+#include "drill/drill.h"
+#include "stats/stats.h"
+#include "support/fakeconsole.h"
+#include "table/table.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <map>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+#ifdef VARKU_DVORAK
+const char layoutname[] = "dvorak";
+#else
+const char layoutname[] = "qwerty";
+#endif
+
+// Key characters by position, so that the same test reads in both layouts.
+std::string keys(std::initializer_list<int> positions)
+{
+    std::string s;
+    for (int p : positions)
+        s += keylayout[p];
+    return s;
+}
+
+void setcell(int a, int b, unsigned char c1, unsigned char c2)
+{
+    showtab[a][b][0] = c1;
+    showtab[a][b][1] = c2;
+}
+
+std::string readfile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> lines(const std::string &s)
+{
+    std::vector<std::string> v;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1)
+        v.push_back(s.substr(start, nl - start));
+    return v;
+}
+
+void setalignment(std::initializer_list<int> mpos, std::initializer_list<int> marks)
+{
+    matchcount = static_cast<std::int16_t>(mpos.size());
+    std::size_t k = 0;
+    for (int p : mpos)
+        modelpos[k++] = static_cast<std::int16_t>(p);
+    k = 0;
+    for (int m : marks)
+        kanjimark[k++] = static_cast<std::int16_t>(m);
+}
+
+class practicelog : public ::testing::Test {
+protected:
+    std::string dir, path, run;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/varkulogXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        path = dir + "/practice.log";
+        setenv("VARKULOG", path.c_str(), 1);
+        tokenterm();
+        fakeclock(1766200000);
+        fakeoutput();
+        initkeypos();
+        // 漢 at (a, b), 字 at (c, d), 表 (trail byte 0x5C) at (e, f)
+        setcell(10, 11, 0x8a, 0xbf);
+        setcell(12, 13, 0x8e, 0x9a);
+        setcell(14, 15, 0x95, 0x5c);
+        run = "1766200000." + std::to_string(getpid());
+    }
+
+    void TearDown() override
+    {
+        unsetenv("VARKULOG");
+        logopen();                 // closes the log of the test
+        std::system(("rm -rf " + dir).c_str());
+    }
+};
+
+TEST_F(practicelog, recordsarewrittenexactly)
+{
+    ASSERT_EQ(fatalstatus([] { logopen(); }), -1);
+    logpassbegin("my\tlesson", 2, 3);
+    // model 漢字, answer ab x d: the first character typed whole
+    std::string model = keys({10, 11, 12, 13});
+    std::string answer = keys({10, 11}) + "x" + keys({13});
+    setalignment({0, 1, 3}, {1, 0, 0});
+    logline(model.c_str(), answer.c_str(), 1, 2, 1534);
+    passkeys = 4;
+    passerrors = 1;
+    passseconds = 2;
+    logpassend(true);
+    EXPECT_EQ(fakeoutput(), "") << "the log never writes to the screen";
+
+    std::vector<std::string> got = lines(readfile(path));
+    std::vector<std::string> want = {
+        std::string("varku-log\t1\t") + layoutname,
+        "R\t1766200000\t" + run + "\t" + layoutname + "\t" + keylayout + "\t3.99999",
+        "L\t1766200000\t" + run + "\tmy\\x09lesson\t\xe6\xbc\xa2\xe5\xad\x97\t" + model + "\t" +
+            answer + "\t1\t2\t1534\t10",
+        "P\t1766200000\t" + run + "\tmy\\x09lesson\t2\t3\t4\t1\t2\t1",
+    };
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(practicelog, fieldsareescapedandkeepthemodelcharacters)
+{
+    logopen();
+    logpassbegin("\xe6\xbc\xa2\\x", 1, 1);
+    // 表, then two bytes that are no keys, then a lone last byte
+    std::string model = keys({14, 15}) + "A!" + "Z";
+    std::string answer = std::string("\x1b\xff\\\n\x7f") + keys({14, 15});
+    setalignment({}, {});
+    logline(model.c_str(), answer.c_str(), 0, 0, 0);
+    std::vector<std::string> got = lines(readfile(path));
+    ASSERT_EQ(got.size(), 3u);
+    std::string want = "L\t1766200000\t" + run + "\t\xe6\xbc\xa2\\x5cx\t\xe8\xa1\xa8" "A!Z\t" +
+                       model + "\t\\x1b\\xff\\x5c\\x0a\\x7f" + keys({14, 15}) + "\t0\t0\t0\t000";
+    EXPECT_EQ(got[2], want);
+}
+
+struct escaperow {
+    const char *bytes;
+    const char *escaped;
+};
+
+TEST(logescape, escapeseverythingbutprintabletext)
+{
+    static const escaperow rows[] = {
+        {"plain text", "plain text"},
+        {"a\\b\tc\nd", "a\\x5cb\\x09c\\x0ad"},            // the separators
+        {"\x7f\x01", "\\x7f\\x01"},                       // controls
+        {"\xe6\xbc\xa2", "\xe6\xbc\xa2"},                 // 漢 as UTF-8 stands
+        {"\x8a\xbf", "\\x8a\\xbf"},                       // 漢 as Shift_JIS is no text
+        {"\xc2\x85", "\\xc2\\x85"},                       // a C1 control
+        {"\xc0\x80", "\\xc0\\x80"},                       // an overlong NUL
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},              // a surrogate
+        {"\xe6\xbc", "\\xe6\\xbc"},                       // a character cut short
+    };
+    for (const escaperow &r : rows) {
+        std::string out;
+        logescape(out, r.bytes);
+        EXPECT_EQ(out, r.escaped) << r.bytes;
+        std::string back;
+        EXPECT_TRUE(logunescape(back, out));
+        EXPECT_EQ(back, r.bytes);
+    }
+    std::string ascii;
+    logescape(ascii, "\xe6\xbc\xa2", false);
+    EXPECT_EQ(ascii, "\\xe6\\xbc\\xa2") << "messages keep to ASCII";
+}
+
+TEST(logescape, unescaperefusesfieldsnowritermakes)
+{
+    for (const char *bad : {"\\", "\\x", "\\x4", "\\y41", "\\x4g", "a\tb", "\x01"}) {
+        std::string out;
+        EXPECT_FALSE(logunescape(out, bad)) << bad;
+    }
+}
+
+// Which model characters count as typed whole, by the marks' walk.
+struct wholerow {
+    std::vector<int> modelpos, marks;
+    const char *whole;
+};
+
+TEST_F(practicelog, wholecharactersfollowthemarks)
+{
+    static const wholerow rows[] = {
+        {{0, 1, 2, 3}, {1, 0, 1, 0}, "11"},         // the whole line typed right
+        {{0, 1, 3}, {1, 0, 0}, "10"},
+        {{1, 2}, {0, 0}, "00"},                     // odd start: never whole
+        {{0, 1}, {1, 1}, "10"},                     // a stale mark on the second stroke
+        {{2}, {1}, "00"},                           // the last pair never starts one
+        {{}, {}, "00"},
+    };
+    std::string model = keys({10, 11, 12, 13});
+    for (const wholerow &r : rows) {
+        logopen();
+        kanjimark.fill(1);          // what earlier lines left behind
+        matchcount = static_cast<std::int16_t>(r.modelpos.size());
+        for (std::size_t k = 0; k < r.modelpos.size(); k++) {
+            modelpos[k] = static_cast<std::int16_t>(r.modelpos[k]);
+            kanjimark[k] = static_cast<std::int16_t>(r.marks[k]);
+        }
+        logline(model.c_str(), "", 0, 0, 0);
+        std::vector<std::string> got = lines(readfile(path));
+        std::string last = got.back();
+        EXPECT_EQ(last.substr(last.rfind('\t') + 1), r.whole);
+    }
+}
+
+TEST_F(practicelog, appendsandcreatesthefileprivate)
+{
+    { std::ofstream(path) << "varku-log\t1\tqwerty\nkept\n"; }
+    chmod(path.c_str(), 0644);
+    logopen();
+    logopen();
+    std::vector<std::string> got = lines(readfile(path));
+    ASSERT_EQ(got.size(), 4u) << "no second header, nothing rewritten";
+    EXPECT_EQ(got[1], "kept");
+    EXPECT_EQ(got[2].substr(0, 2), "R\t");
+    EXPECT_EQ(got[3].substr(0, 2), "R\t");
+    struct stat sb;
+    ASSERT_EQ(stat(path.c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0644u) << "an existing log keeps its mode";
+
+    std::string fresh = dir + "/new.log";
+    setenv("VARKULOG", fresh.c_str(), 1);
+    mode_t old = umask(0);
+    logopen();
+    umask(old);
+    ASSERT_EQ(stat(fresh.c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0600u);
+}
+
+TEST_F(practicelog, withoutvarkulognofileistouched)
+{
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        if (value == nullptr)
+            unsetenv("VARKULOG");
+        else
+            setenv("VARKULOG", value, 1);
+        EXPECT_EQ(fatalstatus([] { logopen(); }), -1);
+        logpassbegin("x", 1, 1);
+        setalignment({}, {});
+        logline("ab", "ab", 0, 0, 0);
+        logpassend(false);
+        EXPECT_EQ(fakeoutput(), "");
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    EXPECT_EQ(std::system(("rmdir " + dir + " && mkdir " + dir).c_str()), 0)
+        << "the directory stayed empty";
+}
+
+// Each row names a log that cannot be kept, and what the message says.
+struct failrow {
+    std::string path;
+    const char *message;
+};
+
+TEST_F(practicelog, alogthatcannotbekeptendstherun)
+{
+    mkfifo((dir + "/fifo").c_str(), 0600);
+    const failrow rows[] = {
+        {dir + "/missing/practice.log", "varku: cannot open the practice log "},
+        {dir, "varku: cannot open the practice log "},               // a directory
+        {dir + "/fifo", "varku: cannot open the practice log "},     // nobody reads it
+        {"/dev/full", "varku: cannot write the practice log /dev/full: "},
+    };
+    for (const failrow &r : rows) {
+        setenv("VARKULOG", r.path.c_str(), 1);
+        EXPECT_EQ(fatalstatus([] { logopen(); }), 1) << r.path;
+        std::string out = fakeoutput();
+        EXPECT_NE(out.find(r.message), std::string::npos) << out;
+        // the run ends, and nothing later writes to a log that failed
+        setalignment({}, {});
+        logline("ab", "ab", 0, 0, 0);
+    }
+    if (geteuid() != 0) {
+        setenv("VARKULOG", path.c_str(), 1);
+        { std::ofstream(path) << ""; }
+        chmod(path.c_str(), 0400);
+        EXPECT_EQ(fatalstatus([] { logopen(); }), 1);
+    }
+}
+
+// A disk that fills up in the middle of a run: the run ends with the
+// message, and the next run starts its records on a line of their own.
+TEST_F(practicelog, afulldiskendstherunandthenextrunmendsthetornrecord)
+{
+    logopen();
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved);
+    for (rlim_t room : {rlim_t{0}, rlim_t{10}}) {
+        struct stat sb;
+        ASSERT_EQ(stat(path.c_str(), &sb), 0);
+        struct rlimit lim = old;
+        lim.rlim_cur = static_cast<rlim_t>(sb.st_size) + room;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        setalignment({}, {});
+        int status = fatalstatus([] { logline("ab", "ab", 0, 0, 0); });
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(status, 1) << room;
+        std::string out = fakeoutput();
+        EXPECT_NE(out.find("\nvarku: cannot write the practice log " + path + ": "), std::string::npos)
+            << out;
+        if (room == 0)
+            logopen();
+    }
+    sigaction(SIGXFSZ, &saved, nullptr);
+    logopen();
+    std::vector<std::string> got = lines(readfile(path));
+    ASSERT_EQ(got.size(), 5u);           // the header and three runs
+    EXPECT_EQ(got[3].size(), 10u) << "the torn record, ended";
+    EXPECT_EQ(got[4].substr(0, 2), "R\t");
+    int fd = open(path.c_str(), O_RDONLY);
+    statsquery q;
+    logstats st;
+    ASSERT_TRUE(readlog(fd, q, st));
+    close(fd);
+    EXPECT_EQ(st.damaged, 1) << "the torn record alone";
+}
+
+// Runs that start on a new log at the same moment: one header, first, and
+// every record whole.
+TEST_F(practicelog, runsappendingatoncenevermixtheirlines)
+{
+    constexpr int runs = 4, perrun = 300;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    std::string model;
+    for (int i = 0; i < 60; i++)
+        model += keys({10, 11});
+    for (int c = 0; c < runs; c++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(gate[1]);
+            char b;
+            while (read(gate[0], &b, 1) > 0) {
+            }
+            int status = fatalstatus([&] {
+                logopen();
+                logpassbegin("together", 1, 1);
+                setalignment({}, {});
+                for (int i = 0; i < perrun; i++)
+                    logline(model.c_str(), model.c_str(), 0, 0, i);
+            });
+            _exit(status == -1 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);            // all start now
+    for (pid_t pid : children) {
+        int st;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    std::vector<std::string> got = lines(readfile(path));
+    ASSERT_EQ(got.size(), 1u + runs * (1 + perrun));
+    EXPECT_EQ(got[0], std::string("varku-log\t1\t") + layoutname);
+    std::map<std::string, int> perid;
+    for (std::size_t i = 1; i < got.size(); i++) {
+        ASSERT_GT(got[i].size(), 2u);
+        ASSERT_NE(got[i][0], 'v') << "a second header at line " << i;
+        std::size_t a = got[i].find('\t', 2), b = got[i].find('\t', a + 1);
+        perid[got[i].substr(a + 1, b - a - 1)]++;
+    }
+    EXPECT_EQ(perid.size(), static_cast<std::size_t>(runs));
+    for (const auto &[id, n] : perid)
+        EXPECT_EQ(n, 1 + perrun) << id;
+    int fd = open(path.c_str(), O_RDONLY);
+    statsquery q;
+    logstats st;
+    ASSERT_TRUE(readlog(fd, q, st));
+    close(fd);
+    EXPECT_EQ(st.damaged, 0);
+}
+
+// What the log says, varku-stats reads back: the writer and the reader
+// agree on every kind of model character.
+TEST_F(practicelog, statsreadswhatthelogwrites)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setcell(16, 17, 0x80, 0x00);        // a cell no charset holds
+    logopen();
+    logpassbegin("l", 1, 1);
+    std::string model = keys({10, 11}) + "A!" + keys({14, 15, 16, 17});
+    setalignment({0, 1, 4, 5}, {1, 0, 0, 0});
+    logline(model.c_str(), model.c_str(), 0, 1, 3000);
+    passkeys = static_cast<std::int32_t>(model.size());
+    logpassend(false);
+
+    int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    statsquery q;
+    logstats st;
+    ASSERT_TRUE(readlog(fd, q, st));
+    close(fd);
+    EXPECT_EQ(st.damaged, 0);
+    EXPECT_EQ(st.records, 4);
+    ASSERT_EQ(st.days.size(), 1u);
+    EXPECT_EQ(st.days.begin()->second.keys, 8);
+    ASSERT_EQ(st.chars.size(), 3u);
+    EXPECT_EQ(st.chars[0].code, 0x6f22u);   // 漢, typed whole
+    EXPECT_EQ(st.chars[0].whole, 1);
+    EXPECT_EQ(st.chars[1].code, 0x8868u);   // 表, not marked
+    EXPECT_EQ(st.chars[1].whole, 0);
+    EXPECT_EQ(st.chars[2].code, 0xfffdu);
+    EXPECT_EQ(st.layout, keylayout);
+}
+
+}  // namespace
