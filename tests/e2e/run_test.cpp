@@ -234,6 +234,31 @@ TEST_F(runtest, repeatcount)
     expectconsistent(out.output, 18, 0);
 }
 
+// On a terminal that can confine scrolling, the reports of three passes
+// scroll below the chart: its rows and the title box are as drawn when
+// the program ends.
+TEST_F(runtest, chartstaysoverthreepasses)
+{
+    std::string one = pass("\r", {l1keys, l2keys});
+    ptyrun r;
+    r.path = VARKU_BIN;
+    r.args = {"-3", "a"};
+    r.dir = dir;
+    r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}, {"TERM", "xterm"}};
+    ptystep typed;
+    typed.waitfor = prompt;
+    typed.keys = one + one + one;
+    r.steps = {typed};
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::vector<std::string> drawn = screenof(out.output.substr(0, out.output.find(prompt)));
+    std::vector<std::string> last = screenof(out.output);
+    ASSERT_EQ(drawn[16].rfind("1st (R), 2nd (L)", 0), 0u) << drawn[16];
+    ASSERT_NE(drawn[1].find(" varku : Zekin Trainer"), std::string::npos) << drawn[1];
+    for (int row = 0; row <= 16; row++)
+        EXPECT_EQ(last[static_cast<std::size_t>(row)], drawn[static_cast<std::size_t>(row)]) << "row " << row;
+}
+
 // The next pass's header leaves the last pass's error rate readable: the
 // header stands on its own row below the report.
 TEST_F(runtest, reportstaysabovethenextheader)
