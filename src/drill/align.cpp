@@ -141,7 +141,7 @@ void align(const char *model, const char *answer)
 // Keys are stored as typed, Backspace and Escape included. A control
 // character written as it is would move the cursor or start an escape
 // sequence, so it is shown as ^ and its letter.
-static void putkey(unsigned char c)
+void putkey(unsigned char c)
 {
     if (c < 0x20 || c == 0x7f) {
         char shown[2] = {'^', static_cast<char>(c ^ 0x40)};

@@ -114,7 +114,10 @@ void showmodel(const char *line)
 {
     moveto(0, workrow);
     putstr(YELLOW);
-    putstr(answer);
+    // The keys as in the marked answer: an Escape among them written raw
+    // would start an escape sequence on the way out.
+    for (const char *p = answer; *p != '\0'; p++)
+        putkey(static_cast<unsigned char>(*p));
     putstr("\n");
     putstr(NORMAL);
     putstr(overflowhead);

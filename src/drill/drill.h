@@ -28,3 +28,5 @@ void traceback();
 void markkanji();
 void counterrors();
 void showresult(const char *answer);
+// One typed key as the learner reads it: a control key as ^ and its letter.
+void putkey(unsigned char c);

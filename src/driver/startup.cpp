@@ -10,8 +10,10 @@
 #include "term/console.h"
 #include "term/term.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 const char version[] = "3.99999";
 const char *libdir = VARKU_LIBDIR;
@@ -124,6 +126,17 @@ static void checkwindow()
     fatal();
 }
 
+// What the standard library allocates (expanded names, messages, the
+// index sort) runs out the way getmem does, with its message and the
+// terminal restored, not in an exception that would end the program raw.
+static void heapexhausted()
+{
+    std::set_new_handler(nullptr);
+    flushout();
+    std::fputs("heap exhausted", stderr);
+    fatal();
+}
+
 // The order matters: the terminal strings colour the banner, and the
 // stroke table is checked even when the command line is empty. The banner,
 // the table's messages and the usage banner are plain lines that any
@@ -131,6 +144,7 @@ static void checkwindow()
 // the command line, and the lesson runs on.
 int varkumain(int argc, char **argv)
 {
+    std::set_new_handler(heapexhausted);
     // An empty VARKU is a setting too, not a missing one.
     if (const char *dir = std::getenv("VARKU"))
         libdir = dir;

@@ -51,11 +51,13 @@ static void closelesson()
     lessonfile.fp = nullptr;
 }
 
-// Messages go below the chart, which stays on the screen.
+// Messages go below the chart, which stays on the screen. A lesson read
+// after a pass finds that pass's report ending one row below workrow, on
+// its error rate; two lines deleted keep the message from covering it.
 static void workline()
 {
     moveto(0, scrolltop);
-    dellines(1);
+    dellines(2);
     moveto(0, workrow);
 }
 

@@ -4,7 +4,6 @@
 // character to its pair, is tostroke.cpp's.
 #include "table/table.h"
 
-#include <cstring>
 #include "driver/driver.h"
 #include "term/console.h"
 #include "term/term.h"
@@ -105,12 +104,10 @@ static FILE *opentable()
     return fp;
 }
 
-// The message names the plain file name even when the table came from
-// the library directory.
-[[noreturn]] static void badline(FILE *fp, int lineno)
+[[noreturn]] static void badline(FILE *fp, const char *name, int lineno)
 {
     std::fclose(fp);
-    putfmt(msgbadline, tablename, lineno);
+    putfmt(msgbadline, name, lineno);
     putstr(msgcheckcode);
     putstr(msgencodings);
     fatal();
@@ -120,9 +117,8 @@ static FILE *opentable()
 // order of their first strokes; bytes after the 80th are the user's
 // comments. A read past the end of the file leaves an empty line, so a
 // missing line fails like a short one, at its own number.
-void loadtable()
+void readstrokes(FILE *fp, const char *name)
 {
-    FILE *fp = opentable();
     static textfile tf;
     textopen(tf, fp);
     char line[linesize];
@@ -140,7 +136,7 @@ void loadtable()
             // short last line without its newline leaves in the cell.
             auto first = static_cast<unsigned char>(line[2 * j]);
             if (first < 0x80)
-                badline(fp, lineno);
+                badline(fp, name, lineno);
             stroketab[j][k][0] = first;
             stroketab[j][k][1] = static_cast<unsigned char>(line[2 * j + 1]);
         }
@@ -153,4 +149,11 @@ void loadtable()
             tosjis(stroketab[j][k][0], stroketab[j][k][1], showtab[j][k]);
     // An index sorted from an earlier table would answer for that one.
     dropstrokeindex();
+}
+
+// The message names the plain file name even when the table came from
+// the library directory.
+void loadtable()
+{
+    readstrokes(opentable(), tablename);
 }

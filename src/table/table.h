@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 constexpr int nkeys = 40;       // ten keys in each of four rows
 constexpr unsigned char nokey = 255;
@@ -27,6 +28,9 @@ extern unsigned char showtab[nkeys][nkeys][2];
 extern bool tableeuc;
 
 void loadtable();
+// Reads and checks a table from fp, which it closes; a bad line is
+// reported under name.
+void readstrokes(FILE *fp, const char *name);
 // The Shift_JIS form of a cell's character, or nullptr when either
 // character is not a key. The second byte may be NUL (a short last line).
 const unsigned char *pairchar(unsigned char c1, unsigned char c2);

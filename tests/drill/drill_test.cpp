@@ -239,6 +239,8 @@ TEST_F(drilltest, overflow)
         {std::string(126, 'a') + "\x1d", std::string(126, 'a')},
         {std::string(127, '\x1d'), ""},           // Ctrl-] counts, stores nothing
         {"ab" + std::string(125, '\x1d'), "ab"},
+        // Backspace and Escape as in the marked answer, not raw
+        {"a\x08\x1b" + std::string(124, 'b'), "a^H^[" + std::string(123, 'b')},
     };
     for (const auto &r : rows) {
         char answer[answersize] = {};

@@ -207,7 +207,12 @@ TEST_F(runstest, missinglesson)
     lessons({{"a", 1}, {"nosuch", 1}});
     fakekeys("\rx\ry\r");
     EXPECT_EQ(fatalstatus([] { runlessons(); }), 1);
-    EXPECT_EQ(models(fakeoutput()), (std::vector<std::string>{"AA", "BB"}));
+    // The message is brought in below the chart as a model line is.
+    std::vector<std::string> shown = models(fakeoutput());
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "AA");
+    EXPECT_EQ(shown[1], "BB");
+    EXPECT_EQ(shown[2].rfind("`", 0), 0u);
 }
 
 }  // namespace

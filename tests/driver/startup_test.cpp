@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <string>
 #include <vector>
 
@@ -263,6 +265,20 @@ TEST_F(varkumaintest, alonegivesbannertableandusage)
     EXPECT_EQ(out, banner() + usageafter());
     // The table was loaded on the way.
     EXPECT_EQ(stroketab[0][0][0], 0x81);
+}
+
+// Memory the standard library cannot get ends the program as getmem
+// does: the message on the standard error stream and status 1.
+TEST_F(varkumaintest, libraryallocationsrunoutasgetmemdoes)
+{
+    writefile("zekin.tbl", tabletext());
+    std::string out;
+    run({}, out);
+    std::new_handler handler = std::get_new_handler();
+    ASSERT_NE(handler, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fatalstatus([&] { handler(); }), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "heap exhausted");
 }
 
 TEST_F(varkumaintest, missingtablefailsfirst)

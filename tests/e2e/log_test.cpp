@@ -1,6 +1,7 @@
 // The practice log end to end: varku on a pseudo-terminal with VARKULOG
 // set, the records it leaves however the run ends, two runs appending at
 // once, and varku-stats reading the result.
+#include "e2e/fixture.h"
 #include "e2e/pty.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +22,8 @@
 
 namespace {
 
-const char *const faketimelib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-const char qwerty[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
-const std::string prompt = "Press [return] key.";
+using namespace e2e;
 const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
-
-// The kanji of stroke table cell [first][second]: every cell its own
-// level-1 kanji, in the order the file lists them.
-std::string kanji(int first, int second)
-{
-    int seq = second * 40 + first;
-    int t = seq % 188;
-    return {static_cast<char>(0x89 + seq / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x80 + t - 63)};
-}
-
-std::string keys(int first, int second)
-{
-    return {qwerty[first], qwerty[second]};
-}
 
 std::string utf8(const std::string &sjis)
 {
@@ -125,13 +110,7 @@ protected:
         char tmpl[] = "/tmp/varku-e2e-log-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        std::string table = "stroke table for the log tests\n";
-        for (int second = 0; second < 40; second++) {
-            for (int first = 0; first < 40; first++)
-                table += kanji(first, second);
-            table += "\n";
-        }
-        write("zekin.tbl", table);
+        write("zekin.tbl", tabletext("stroke table for the log tests"));
         write("a", "%RL\n" + l1 + "\n" + l2 + "\n");
     }
     static void TearDownTestSuite() { std::system(("rm -rf '" + dir + "'").c_str()); }
@@ -140,20 +119,6 @@ protected:
     {
         log = dir + "/practice.log";
         unlink(log.c_str());
-    }
-
-    // A preloaded library cannot come before the sanitizer's runtime.
-    static bool havefaketime()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-        return false;
-#endif
-#endif
-        struct stat st;
-        return stat(faketimelib, &st) == 0;
     }
 
     // varku with args; once the first header is up, types keys, then
@@ -168,11 +133,8 @@ protected:
         r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}, {"TZ", "UTC0"}};
         if (logged)
             r.env["VARKULOG"] = log;
-        if (frozen) {
-            r.env["LD_PRELOAD"] = faketimelib;
-            r.env["FAKETIME"] = "2000-01-01 00:00:00";
-            r.env["FAKETIME_DISABLE_SHM"] = "1";
-        }
+        if (frozen)
+            freeze(r.env);
         ptystep s;
         s.waitfor = prompt;
         s.keys = typed;

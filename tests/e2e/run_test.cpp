@@ -4,6 +4,7 @@
 // Answers are immediate, so figures read from the real clock are checked
 // against each other; the tests that need fixed seconds or a fixed shuffle
 // seed stop the clock with libfaketime and are skipped where it is absent.
+#include "e2e/fixture.h"
 #include "e2e/pty.h"
 
 #include <csignal>
@@ -19,15 +20,13 @@
 
 namespace {
 
-const char *const faketimelib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-const char qwerty[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
+using namespace e2e;
 
 // The ANSI strings in force when TERM is not set.
 const std::string cyan = "\x1b[36m", yellow = "\x1b[33m", normal = "\x1b[0m";
 const std::string dl = "\x1b[1M";
 const std::string modelstart = "\x1b[18;01H" + dl + dl + "\x1b[22;01H";
 const std::string answerat = "\x1b[23;01H";
-const std::string prompt = "Press [return] key.";
 
 // Shift_JIS texts of the reports and messages.
 const std::string totalkeystext = "\x91\x8d\x8cv ";                 // 総計
@@ -36,19 +35,6 @@ const std::string summaryhead = "[\x91\x8d\x8d\x87\x90\xac\x90\xcf]";  // [総�
 const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";  // エラーレート
 const std::string perminutetext = "\x96\x88\x95\xaa ";              // 毎分
 const std::string perkeytext = "\x96\x88\x91\xc5\x8c\xae ";         // 毎打鍵
-
-// The kanji of stroke table cell [first][second]: every cell its own
-// level-1 kanji, in the order the file lists them.
-std::string kanji(int first, int second)
-{
-    int seq = second * 40 + first;
-    int t = seq % 188;
-    return {static_cast<char>(0x89 + seq / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x80 + t - 63)};
-}
-std::string keys(int first, int second)
-{
-    return {qwerty[first], qwerty[second]};
-}
 
 // The drilled lines of the lessons: a has two, b two.
 const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keys(25, 20) + keys(26, 21);
@@ -130,13 +116,7 @@ protected:
         char tmpl[] = "/tmp/varku-e2e-run-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        std::string table = "stroke table for the run tests\n";
-        for (int second = 0; second < 40; second++) {
-            for (int first = 0; first < 40; first++)
-                table += kanji(first, second);
-            table += "\n";
-        }
-        write("zekin.tbl", table);
+        write("zekin.tbl", tabletext("stroke table for the run tests"));
         write("a", "%RL\n# a comment\n" + l1 + "\n skipped\n\n\tskipped\n" + l2 + "\n");
         write("b", "%LR\n" + m1 + "\n" + m2 + "\n");
     }
@@ -154,14 +134,8 @@ protected:
         r.args = std::move(args);
         r.dir = dir;
         r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}};
-        if (frozen) {
-            // The absolute form stops the clock: every answer takes 0
-            // seconds and every run reads the same second.
-            r.env["LD_PRELOAD"] = faketimelib;
-            r.env["FAKETIME"] = "2000-01-01 00:00:00";
-            r.env["FAKETIME_DISABLE_SHM"] = "1";
-            r.env["TZ"] = "UTC0";
-        }
+        if (frozen)
+            freeze(r.env);
         if (!typed.empty()) {
             ptystep s;
             s.waitfor = prompt;
@@ -169,20 +143,6 @@ protected:
             r.steps = {s};
         }
         return runpty(r);
-    }
-    // A preloaded library cannot come before the sanitizer's runtime, so
-    // sanitized builds run these tests without it: skipped.
-    static bool havefaketime()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-        return false;
-#endif
-#endif
-        struct stat st;
-        return stat(faketimelib, &st) == 0;
     }
 };
 std::string runtest::dir;
@@ -232,6 +192,31 @@ TEST_F(runtest, repeatcount)
     EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 3u);
     EXPECT_EQ(count(out.output, summaryhead), 1u);
     expectconsistent(out.output, 18, 0);
+}
+
+// On a terminal that can confine scrolling, the reports of three passes
+// scroll below the chart: its rows and the title box are as drawn when
+// the program ends.
+TEST_F(runtest, chartstaysoverthreepasses)
+{
+    std::string one = pass("\r", {l1keys, l2keys});
+    ptyrun r;
+    r.path = VARKU_BIN;
+    r.args = {"-3", "a"};
+    r.dir = dir;
+    r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}, {"TERM", "xterm"}};
+    ptystep typed;
+    typed.waitfor = prompt;
+    typed.keys = one + one + one;
+    r.steps = {typed};
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::vector<std::string> drawn = screenof(out.output.substr(0, out.output.find(prompt)));
+    std::vector<std::string> last = screenof(out.output);
+    ASSERT_EQ(drawn[16].rfind("1st (R), 2nd (L)", 0), 0u) << drawn[16];
+    ASSERT_NE(drawn[1].find(" varku : Zekin Trainer"), std::string::npos) << drawn[1];
+    for (int row = 0; row <= 16; row++)
+        EXPECT_EQ(last[static_cast<std::size_t>(row)], drawn[static_cast<std::size_t>(row)]) << "row " << row;
 }
 
 // The next pass's header leaves the last pass's error rate readable: the
@@ -369,6 +354,11 @@ TEST_F(runtest, missingsecond)
         << describe(out);
     EXPECT_EQ(out.output.find(summaryhead), std::string::npos);
     EXPECT_EQ(out.output.find(totalkeystext), std::string::npos);
+    // The message stands below the last report, whose error rate it leaves
+    // readable.
+    std::vector<std::string> screen = screenof(out.output);
+    EXPECT_EQ(screen[20].rfind(errorratetext, 0), 0u) << screen[20];
+    EXPECT_EQ(screen[21].rfind("`", 0), 0u) << screen[21];
 }
 
 // -shuffle -3 a b a: a is pooled twice and every pooled line drilled once

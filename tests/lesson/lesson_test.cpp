@@ -30,7 +30,7 @@ const std::string notfound2 =
     "\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd.\n";
 // レッスンの行が多すぎます. 行は全部で <yellow>999<n> 行までです.\n
 const std::string toomany =
-    "<17,0><dl><21,0>\x83\x8c\x83" "b\x83X\x83\x93\x82\xcc\x8ds\x82\xaa\x91\xbd"
+    "<17,0><dl><dl><21,0>\x83\x8c\x83" "b\x83X\x83\x93\x82\xcc\x8ds\x82\xaa\x91\xbd"
     "\x82\xb7\x82\xac\x82\xdc\x82\xb7. \x8ds\x82\xcd\x91S\x95\x94\x82\xc5 "
     "<yellow>999<n> \x8ds\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
 // ' はZekinで直接入力可能な文字ではないようです.
@@ -262,7 +262,7 @@ TEST_F(lessontest, missinglessonendstheprogram)
     const std::string longname = repeat("x", 300);
     for (const std::string &name : {std::string("nothere"), longname}) {
         EXPECT_EQ(fatalstatus([&] { readlesson(slots.data(), linetabsize, name.c_str()); }), 1);
-        EXPECT_EQ(fakeoutput(), "<17,0><dl><21,0>" + searched1 + libname + searched2 +
+        EXPECT_EQ(fakeoutput(), "<17,0><dl><dl><21,0>" + searched1 + libname + searched2 +
                                     notfound1 + name + notfound2);
     }
 }

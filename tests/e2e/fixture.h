@@ -1,0 +1,67 @@
+// What the end-to-end tests of the trainer share: a stroke table whose
+// every cell is a kanji of its own, the keys that type a cell, and the
+// stopped clock of libfaketime where it can be had.
+#pragma once
+
+#include <map>
+#include <string>
+#include <sys/stat.h>
+
+namespace e2e {
+
+inline const char *const faketimelib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+inline const char qwerty[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
+inline const std::string prompt = "Press [return] key.";
+
+// The kanji of stroke table cell [first][second]: every cell its own
+// level-1 kanji, in the order the file lists them.
+inline std::string kanji(int first, int second)
+{
+    int seq = second * 40 + first;
+    int t = seq % 188;
+    return {static_cast<char>(0x89 + seq / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x80 + t - 63)};
+}
+
+inline std::string keys(int first, int second)
+{
+    return {qwerty[first], qwerty[second]};
+}
+
+// zekin.tbl with those kanji.
+inline std::string tabletext(const std::string &title)
+{
+    std::string table = title + "\n";
+    for (int second = 0; second < 40; second++) {
+        for (int first = 0; first < 40; first++)
+            table += kanji(first, second);
+        table += "\n";
+    }
+    return table;
+}
+
+// A preloaded library cannot come before the sanitizer's runtime, so
+// sanitized builds go without the stopped clock.
+inline bool havefaketime()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
+    struct stat st;
+    return stat(faketimelib, &st) == 0;
+}
+
+// The absolute form stops the clock: every answer takes 0 seconds and
+// every run reads the same second.
+inline void freeze(std::map<std::string, std::string> &env)
+{
+    env["LD_PRELOAD"] = faketimelib;
+    env["FAKETIME"] = "2000-01-01 00:00:00";
+    env["FAKETIME_DISABLE_SHM"] = "1";
+    env["TZ"] = "UTC0";
+}
+
+}  // namespace e2e
