@@ -21,9 +21,8 @@
 namespace {
 
 // レッスンの行が多すぎます. 行は全部で <yellow>999<n> 行までです.\n
-const std::string toomany = "<17,0><dl><21,0>" +
-                            sjis("レッスンの行が多すぎます. 行は全部で ") + "<yellow>999<n>" +
-                            sjis(" 行までです.\n");
+const std::string toomany =
+    sjis("レッスンの行が多すぎます. 行は全部で ") + "<yellow>999<n>" + sjis(" 行までです.\n");
 
 std::string repeat(const std::string &s, int n)
 {
@@ -33,9 +32,18 @@ std::string repeat(const std::string &s, int n)
     return r;
 }
 
+// The output from the move to the work row on: the message itself, after
+// whatever the lesson search deleted below the chart.
+std::string message()
+{
+    std::string out = fakeoutput();
+    std::size_t at = out.find("<21,0>");
+    return at == std::string::npos ? out : out.substr(at + 6);
+}
+
 std::string missing(const std::string &lib, const std::string &name)
 {
-    return "<17,0><dl><21,0>" + sjis("`") + lib + sjis("'を検索しましたが, \n") +
+    return sjis("`") + lib + sjis("'を検索しましたが, \n") +
            sjis("テキスト \"") + name + sjis("\"を見つけることができませんでした.\n");
 }
 
@@ -109,7 +117,7 @@ TEST_F(badinputtest, largelessonfiles)
         SCOPED_TRACE(c.what);
         bigfile("big", c.chunk, c.size);
         EXPECT_EQ(read("big"), c.status);
-        EXPECT_EQ(fakeoutput(), c.status == 1 ? toomany : "");
+        EXPECT_EQ(message(), c.status == 1 ? toomany : "");
         EXPECT_EQ(stored(), c.lines);
         freelesson(slots.data());
         std::remove("big");
@@ -135,11 +143,11 @@ TEST_F(badinputtest, lessonnameoftenkilobytes)
     std::string name(10240, 'n');
     writefile("lib/OKKRATXT", "Lesson " + name.substr(0, 100) + ":RL\n-\n" + nichi + "\n");
     EXPECT_EQ(read(name), 1);
-    EXPECT_EQ(fakeoutput(), missing(lib, name));
+    EXPECT_EQ(message(), missing(lib, name));
     std::string tildes(10240, '~');
     envvar home("HOME", "/");
     EXPECT_EQ(read(tildes), 1);
-    EXPECT_EQ(fakeoutput(), missing(lib, tildes));
+    EXPECT_EQ(message(), missing(lib, tildes));
 }
 
 // HOME of 5 KB: "~" names are built whole, not found, and said so.
@@ -148,7 +156,7 @@ TEST_F(badinputtest, homeoffivekilobytes)
     std::string home(5120, 'h');
     envvar h("HOME", ("/" + home).c_str());
     EXPECT_EQ(read("~/l1"), 1);
-    EXPECT_EQ(fakeoutput(), missing(lib, "~/l1"));
+    EXPECT_EQ(message(), missing(lib, "~/l1"));
     EXPECT_EQ(findfile("~", "r"), nullptr);
 }
 
@@ -168,7 +176,7 @@ TEST_F(badinputtest, varkuoffivekilobytes)
     tokenterm();
     libdir = big.c_str();
     EXPECT_EQ(read("l1"), 1);
-    EXPECT_EQ(fakeoutput(), missing(big, "l1"));
+    EXPECT_EQ(message(), missing(big, "l1"));
 }
 
 // VARKULOG of 5 KB names no file that can be made: the log's message,
