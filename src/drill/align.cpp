@@ -8,6 +8,7 @@
 // 126 model characters and 126 keys: lesson lines are shorter and the
 // drill stops an answer before that, so the limits below are only a guard.
 #include "drill/drill.h"
+#include "drill/drillmsg.h"
 #include "driver/driver.h"
 #include "table/table.h"
 #include "term/term.h"
@@ -24,12 +25,6 @@ constexpr int maxstrokes = lcssize - 1;
 // The first cell, in filling order, that reached the full match length.
 static std::int16_t endmodel, endanswer;
 
-// 一行は
-static const char msglimit1[] = "\x88\xea\x8d\x73\x82\xcd ";
-// ストロークまでです.\n
-static const char msglimit2[] =
-    "\x83\x58\x83\x67\x83\x8d\x81\x5b\x83\x4e\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
-
 static std::int16_t cappedlength(const char *s)
 {
     return static_cast<std::int16_t>(std::min(std::strlen(s), static_cast<std::size_t>(maxstrokes)));
@@ -44,9 +39,9 @@ void lcstable(const char *model, const char *answer)
     // only its first 126 characters are aligned, silently.
     modellen = cappedlength(model);
     if (std::strlen(answer) > static_cast<std::size_t>(maxstrokes)) {
-        putstr(msglimit1);
+        putstr(msglimithead);
         putfmt("%s%d %s", YELLOW, maxstrokes, NORMAL);
-        putstr(msglimit2);
+        putstr(msglimittail);
     }
     answerlen = cappedlength(answer);
 

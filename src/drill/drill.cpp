@@ -6,6 +6,7 @@
 // Limits: an answer holds 126 keys; the 127th key before an end key ends
 // the program with a message, as learners' habits expect.
 #include "drill/drill.h"
+#include "drill/drillmsg.h"
 #include "driver/driver.h"
 #include "driver/practicelog.h"
 #include "table/table.h"
@@ -26,17 +27,6 @@ constexpr unsigned char keyinterrupt = 0xFF;
 // toward the limit, so that a stuck key cannot loop for ever.
 constexpr int keyhelp = 0x1D;
 constexpr std::int16_t maxkeys = answersize - 1;
-
-static const char *const headname = "Lesson %s%s%s ";
-static const char *const headcount = "( %d / %d )";
-static const char *const headprompt = "Press [return] key.";
-static const char *const emptyanswer = "?\n";
-static const char *const helpdebug = " 'getanswer' dbg : ZEKIN-HELP is not implemented.";
-// 一行は  (a line holds at most ... strokes)
-static const char *const overflowhead = "\n\x88\xea\x8d\x73\x82\xcd ";
-// ストロークまでです.
-static const char *const overflowtail =
-    "\x83\x58\x83\x67\x83\x8d\x81\x5b\x83\x4e\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
 
 // The answer's start on both clocks: whole calendar seconds for the
 // figures, milliseconds for the practice log.
@@ -120,11 +110,12 @@ void showmodel(const char *line)
         putkey(static_cast<unsigned char>(*p));
     putstr("\n");
     putstr(NORMAL);
-    putstr(overflowhead);
+    putstr("\n");
+    putstr(msglimithead);
     putstr(YELLOW);
     putfmt("%d ", maxkeys);
     putstr(NORMAL);
-    putstr(overflowtail);
+    putstr(msglimittail);
     fatal();
 }
 
