@@ -33,7 +33,7 @@ static std::int16_t cappedlength(const char *s)
 // Filled answer key by answer key, so that the end cell is the smallest
 // answer index at which the full length is reached and, for it, the
 // smallest model index; the trace-back starts there.
-void lcstable(const char *model, const char *answer)
+static void lcstable(const char *model, const char *answer)
 {
     // A model line longer than the table cannot come from a lesson file;
     // only its first 126 characters are aligned, silently.
@@ -71,7 +71,7 @@ void lcstable(const char *model, const char *answer)
 // the smallest model index first, then the smallest answer index that
 // keeps the length. Each pair found is a cell one greater than both its
 // upper and its left neighbour, which only a match makes.
-void traceback()
+static void traceback()
 {
     int i = endmodel, j = endanswer;
     for (int k = matchcount - 1; k >= 0; k--) {
@@ -90,7 +90,7 @@ void traceback()
 // 2p + 1) matched to two keys typed one right after the other. Every mark
 // of this line is written afresh, so nothing an earlier, longer line left
 // behind can make the last pair look like the start of a kanji.
-void markkanji()
+static void markkanji()
 {
     int count = matchcount;
     std::fill_n(kanjimark.begin(), count, std::int16_t{0});
@@ -111,7 +111,7 @@ void markkanji()
 // matched pair is counted. With no pair at all every model stroke was
 // missed and every key was wrong, which is what the tail rule gives
 // without a pair: the larger of the two lengths.
-void counterrors()
+static void counterrors()
 {
     int count = matchcount;
     std::int32_t errors = 0;

@@ -23,10 +23,6 @@ extern std::int16_t modellen, answerlen, matchcount;
 extern std::array<std::array<std::int16_t, lcssize>, lcssize> lcs;
 extern std::array<std::int16_t, lcssize> modelpos, answerpos, kanjimark;
 void align(const char *model, const char *answer);
-void lcstable(const char *model, const char *answer);
-void traceback();
-void markkanji();
-void counterrors();
 void showresult(const char *answer);
 // One typed key as the learner reads it: a control key as ^ and its letter.
 void putkey(unsigned char c);

@@ -10,7 +10,7 @@ const char keylayout[nkeys + 1] = "1234567890',.pyfgcrlaoeuidhtns;qjkxbmwvz";
 const char keylayout[nkeys + 1] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
 #endif
 
-std::array<unsigned char, 128> keypos;
+static std::array<unsigned char, 128> keypos;
 
 void initkeypos()
 {

@@ -1,5 +1,6 @@
-// The key block, the key layout of this build, the keypos map, the stroke
-// table read from zekin.tbl and the conversion of text into stroke pairs.
+// The key block, the key layout of this build, the key positions, the
+// stroke table read from zekin.tbl and the conversion of text into
+// stroke pairs.
 #pragma once
 
 #include <array>
@@ -12,7 +13,6 @@ constexpr unsigned char nokey = 255;
 // The 40 characters that the key positions produce, in position order.
 extern const char keylayout[nkeys + 1];
 
-extern std::array<unsigned char, 128> keypos;
 void initkeypos();
 // Key position 0..39 of a character, or nokey.
 int keyof(unsigned char c);
