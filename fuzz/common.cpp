@@ -1,3 +1,6 @@
+// The pieces the fuzz targets share (common.h): the scratch directory
+// they write their files into and a stroke table filled in code, so that
+// no target depends on a file outside the run.
 #include "common.h"
 #include "driver/driver.h"
 #include "table/table.h"

@@ -1,3 +1,6 @@
+// The program's entry, kept out of the core library so that the tests
+// and fuzz targets can link the core without it; all the work is
+// varkumain's (startup.cpp).
 #include "driver/driver.h"
 
 int main(int argc, char **argv)

@@ -1,3 +1,6 @@
+// The stroke chart drawn on the fake console: the help's example chart
+// byte for byte, the title box, the hand order, empty cells and the
+// colour memo, from small lessons built here.
 #include "chart/chart.h"
 #include "chartfixture.h"
 #include "support/fakeconsole.h"

@@ -1,3 +1,6 @@
+// The help screens on the fake console: the text byte for byte against
+// its readable form, the example chart beside it, and which keys go on
+// past a pause and which end the program there.
 #include "chart/chart.h"
 #include "chartfixture.h"
 #include "support/fakeconsole.h"

@@ -1,3 +1,6 @@
+// The fake console the unit tests link in place of term/console.cpp:
+// keys from a string, output captured, a clock the test sets, and a
+// fatal() that throws instead of ending the process.
 #include "support/fakeconsole.h"
 #include "term/console.h"
 #include "term/term.h"

@@ -1,3 +1,5 @@
+// A check of the fake console itself, so that a fault in it shows here
+// and not as a puzzle in the tests that rely on it.
 #include "support/fakeconsole.h"
 #include "term/term.h"
 
