@@ -1,6 +1,7 @@
 // The file search that every file of the program goes through, text-mode
 // reading, and the allocation that ends the program when memory runs out.
 #include "driver/driver.h"
+#include "driver/messages.h"
 #include "term/term.h"
 #include "term/console.h"
 
@@ -59,7 +60,7 @@ void *getmem(std::size_t size)
     void *p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr) {
         flushout();
-        std::fputs("heap exhausted", stderr);
+        std::fputs(msgheapexhausted, stderr);
         fatal();
     }
     return p;

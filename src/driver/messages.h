@@ -26,3 +26,8 @@ inline constexpr char msgsmallwindow[] =
     "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xdc\x82\xb7. "
     "%s%d%s\x8c\x85, %s%d%s\x8ds\x88\xc8\x8f\xe3\x82\xcc\x89\xe6\x96\xca\x82\xc5"
     "\x8bN\x93\xae\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2.\n";
+
+// Written when memory runs out, by getmem and by the library's
+// allocations alike: straight to standard error, past the output buffer,
+// which could need memory of its own.
+inline constexpr char msgheapexhausted[] = "heap exhausted";

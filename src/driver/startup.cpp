@@ -133,7 +133,7 @@ static void heapexhausted()
 {
     std::set_new_handler(nullptr);
     flushout();
-    std::fputs("heap exhausted", stderr);
+    std::fputs(msgheapexhausted, stderr);
     fatal();
 }
 
