@@ -46,15 +46,6 @@ protected:
     }
 };
 
-// The three lines of the bad-line message, naming line lineno.
-std::string badline(int lineno)
-{
-    const std::string lines = "行目が漢字以外の文字を含んでいるようです. .\n"
-                              "Zekin表の漢字コードを再確認して下さい.\n"
-                              "Varkuは, EUC, ShiftJIS(MS漢字)どちらかを用います. \n";
-    return sjis("\"zekin.tbl\", " + std::to_string(lineno) + lines);
-}
-
 // The whole table but its last data line, which is replaced by last.
 std::string withlast(const std::string &last)
 {

@@ -31,14 +31,6 @@ protected:
     }
 };
 
-std::string badline(int lineno)
-{
-    return sjis("\"zekin.tbl\", " + std::to_string(lineno) +
-                "行目が漢字以外の文字を含んでいるようです. .\n"
-                "Zekin表の漢字コードを再確認して下さい.\n"
-                "Varkuは, EUC, ShiftJIS(MS漢字)どちらかを用います. \n");
-}
-
 // The table with data line k replaced.
 std::string withrow(int k, const std::string &row)
 {

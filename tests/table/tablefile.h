@@ -140,3 +140,12 @@ inline std::string tabletext(std::string (*cell)(int, int) = sjiscell)
         text += tablerow(k, cell) + "\n";
     return text;
 }
+
+// The three lines of the table's bad-line message, naming line lineno.
+inline std::string badline(int lineno)
+{
+    return sjis("\"zekin.tbl\", " + std::to_string(lineno) +
+                "行目が漢字以外の文字を含んでいるようです. .\n"
+                "Zekin表の漢字コードを再確認して下さい.\n"
+                "Varkuは, EUC, ShiftJIS(MS漢字)どちらかを用います. \n");
+}
