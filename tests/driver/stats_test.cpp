@@ -3,34 +3,17 @@
 // not share the program's own escapes.
 #include "driver/driver.h"
 #include "support/fakeconsole.h"
+#include "table/tablefile.h"
 #include "term/term.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iconv.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-std::string sjis(const std::string &utf8)
-{
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "no UTF-8 to CP932 conversion";
-        return utf8;
-    }
-    std::string in = utf8, out(utf8.size() * 2 + 1, '\0');
-    char *inp = in.data(), *outp = out.data();
-    std::size_t inleft = in.size(), outleft = out.size();
-    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1))
-        ADD_FAILURE() << "cannot convert " << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - outleft);
-    return out;
-}
 
 using lines = std::vector<std::string>;
 
