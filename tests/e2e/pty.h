@@ -43,6 +43,23 @@ struct ptystep {
     bool closeinput = false;
 };
 
+// The two steps most runs are made of: wait for a text, then type keys;
+// send a signal.
+inline ptystep waitfor(const std::string &text, const std::string &keys = "")
+{
+    ptystep s;
+    s.waitfor = text;
+    s.keys = keys;
+    return s;
+}
+
+inline ptystep sendsignal(int sig)
+{
+    ptystep s;
+    s.signal = sig;
+    return s;
+}
+
 struct ptyrun {
     std::string path;
     std::vector<std::string> args;            // without argv[0], which is path

@@ -66,21 +66,6 @@ struct workdir {
 // The answer that types lesson l1's line exactly.
 const std::string l1answer = std::string{layout[0], layout[0], layout[1], layout[2]} + "\r";
 
-ptystep waitfor(const std::string &text, const std::string &keys = "")
-{
-    ptystep s;
-    s.waitfor = text;
-    s.keys = keys;
-    return s;
-}
-
-ptystep sendsignal(int sig)
-{
-    ptystep s;
-    s.signal = sig;
-    return s;
-}
-
 ptystep endinput()
 {
     ptystep s;

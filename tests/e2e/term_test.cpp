@@ -16,21 +16,6 @@ static ptyrun probe(std::vector<ptystep> steps)
     return r;
 }
 
-static ptystep waitfor(const std::string &text, const std::string &keys = "")
-{
-    ptystep s;
-    s.waitfor = text;
-    s.keys = keys;
-    return s;
-}
-
-static ptystep sendsignal(int sig)
-{
-    ptystep s;
-    s.signal = sig;
-    return s;
-}
-
 static ptystep snapshot(const std::string &text)
 {
     ptystep s;
