@@ -31,3 +31,44 @@ inline constexpr char msgsmallwindow[] =
 // allocations alike: straight to standard error, past the output buffer,
 // which could need memory of its own.
 inline constexpr char msgheapexhausted[] = "heap exhausted";
+
+// The texts of the pass report and the summary, in Shift_JIS. Each keeps
+// its own form: the summary's real figures stand on two lines and its real
+// keystrokes per minute has no point.
+// 毎打鍵 %s%s%s ミリ秒,
+inline constexpr char msgperkey[] =
+    "\x96\x88\x91\xc5\x8c\xae %s%s%s \x83\x7e\x83\x8a\x95\x62, ";
+// 毎打鍵 %s%s%s ミリ秒,   (two blanks at the end)
+inline constexpr char msgrealperkey[] =
+    "\x96\x88\x91\xc5\x8c\xae %s%s%s \x83\x7e\x83\x8a\x95\x62,  ";
+// 毎打鍵 %s%s%s ミリ秒\n
+inline constexpr char msgtotalrealperkey[] =
+    "\x96\x88\x91\xc5\x8c\xae %s%s%s \x83\x7e\x83\x8a\x95\x62\n";
+// 毎分 %s%s%s 打鍵.
+inline constexpr char msgperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae.";
+// 毎分 %s%s%s 打鍵.\n
+inline constexpr char msgtotalperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae.\n";
+// 毎分 %s%s%s 打鍵
+inline constexpr char msgtotalrealperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae";
+// (実成積)\n
+inline constexpr char msgreal[] = "(\x8e\xc0\x90\xac\x90\xcf)\n";
+// エラーレート %s %s %s%%.\n
+inline constexpr char msgerrorrate[] =
+    "\x83\x47\x83\x89\x81\x5b\x83\x8c\x81\x5b\x83\x67 %s %s %s%%.\n";
+// エラーレート %s%s %s%%.\n
+inline constexpr char msgtotalerrorrate[] =
+    "\x83\x47\x83\x89\x81\x5b\x83\x8c\x81\x5b\x83\x67 %s%s %s%%.\n";
+// [総合成積]\n
+inline constexpr char msgtotalhead[] = "[\x91\x8d\x8d\x87\x90\xac\x90\xcf]\n";
+// \n総計 %s%d%s 打鍵,\n
+inline constexpr char msgtotalkeys[] = "\n\x91\x8d\x8c\x76 %s%d%s \x91\xc5\x8c\xae,\n";
+// 総時間 %s%ld%s 秒.\n\n
+inline constexpr char msgtotalseconds[] = "\x91\x8d\x8e\x9e\x8a\xd4 %s%ld%s \x95\x62.\n\n";
+
+// The header name of the one mixed pass of -shuffle.
+inline constexpr char msgshufflename[] = "shuffled";
+
+// The practice log's failures, in ASCII so that they read the same in
+// any charset; the path and the reason follow.
+inline constexpr char msglogopen[] = "varku: cannot open the practice log ";
+inline constexpr char msglogwrite[] = "varku: cannot write the practice log ";

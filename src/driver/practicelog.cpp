@@ -6,6 +6,7 @@
 // before it, and the records of two runs appending at once never mix.
 // Nothing here writes to the screen except the messages that end the run.
 #include "driver/practicelog.h"
+#include "driver/messages.h"
 #include "driver/driver.h"
 #include "drill/drill.h"
 #include "stats/stats.h"
@@ -29,10 +30,6 @@ static const char layoutname[] = "dvorak";
 #else
 static const char layoutname[] = "qwerty";
 #endif
-
-// The messages are ASCII so that they read the same in any charset.
-static const char openfailed[] = "varku: cannot open the practice log ";
-static const char writefailed[] = "varku: cannot write the practice log ";
 
 static int logfd = -1;
 static std::string logpath;
@@ -69,7 +66,7 @@ static void writewhole(const std::string &rec)
     int err = w < 0 ? errno : ENOSPC;
     if (w > 0 && write(logfd, "\n", 1) < 0)
         err = errno;
-    logfail(writefailed, err);
+    logfail(msglogwrite, err);
 }
 
 // Records go out under a shared lock, which runs hold side by side; a run
@@ -166,7 +163,7 @@ void logopen()
     // before the first lesson.
     logfd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (logfd < 0)
-        logfail(openfailed, errno);
+        logfail(msglogopen, errno);
     int flags = fcntl(logfd, F_GETFL);
     if (flags >= 0)
         fcntl(logfd, F_SETFL, flags & ~O_NONBLOCK);

@@ -6,6 +6,7 @@
 // the program there, without the summary.
 #include "chart/chart.h"
 #include "driver/driver.h"
+#include "driver/messages.h"
 #include "driver/practicelog.h"
 #include "drill/drill.h"
 #include "lesson/lesson.h"
@@ -16,9 +17,6 @@
 
 char **linetab;
 std::uint32_t randstate;
-
-// The header name of the one mixed pass.
-static const char *const shufflename = "shuffled";
 
 // The classic linear congruential generator; the same clock second gives
 // the same order, which is how a mixed drill can be repeated. The product
@@ -74,7 +72,7 @@ static void shuffleruns()
     }
     mixpool(cursor);
     showchart(linetab);
-    onepass(shufflename, 1, 1);
+    onepass(msgshufflename, 1, 1);
 }
 
 void runlessons()

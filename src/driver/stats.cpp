@@ -7,6 +7,7 @@
 // stay right beyond that: seconds * 10000 fits in 64 bits for any 32-bit
 // count of seconds. The counters themselves are raised by the drill.
 #include "driver/driver.h"
+#include "driver/messages.h"
 #include "term/term.h"
 
 #include <cinttypes>
@@ -14,39 +15,6 @@
 
 std::int32_t passkeys, passerrors, passseconds;
 std::int32_t totalkeys, totalerrors, totalseconds;
-
-// The texts of the pass report and the summary, in Shift_JIS. Each keeps
-// its own form: the summary's real figures stand on two lines and its real
-// keystrokes per minute has no point.
-// 毎打鍵 %s%s%s ミリ秒,
-static const char msgperkey[] =
-    "\x96\x88\x91\xc5\x8c\xae %s%s%s \x83\x7e\x83\x8a\x95\x62, ";
-// 毎打鍵 %s%s%s ミリ秒,   (two blanks at the end)
-static const char msgrealperkey[] =
-    "\x96\x88\x91\xc5\x8c\xae %s%s%s \x83\x7e\x83\x8a\x95\x62,  ";
-// 毎打鍵 %s%s%s ミリ秒\n
-static const char msgtotalrealperkey[] =
-    "\x96\x88\x91\xc5\x8c\xae %s%s%s \x83\x7e\x83\x8a\x95\x62\n";
-// 毎分 %s%s%s 打鍵.
-static const char msgperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae.";
-// 毎分 %s%s%s 打鍵.\n
-static const char msgtotalperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae.\n";
-// 毎分 %s%s%s 打鍵
-static const char msgtotalrealperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae";
-// (実成積)\n
-static const char msgreal[] = "(\x8e\xc0\x90\xac\x90\xcf)\n";
-// エラーレート %s %s %s%%.\n
-static const char msgerrorrate[] =
-    "\x83\x47\x83\x89\x81\x5b\x83\x8c\x81\x5b\x83\x67 %s %s %s%%.\n";
-// エラーレート %s%s %s%%.\n
-static const char msgtotalerrorrate[] =
-    "\x83\x47\x83\x89\x81\x5b\x83\x8c\x81\x5b\x83\x67 %s%s %s%%.\n";
-// [総合成積]\n
-static const char msgtotalhead[] = "[\x91\x8d\x8d\x87\x90\xac\x90\xcf]\n";
-// \n総計 %s%d%s 打鍵,\n
-static const char msgtotalkeys[] = "\n\x91\x8d\x8c\x76 %s%d%s \x91\xc5\x8c\xae,\n";
-// 総時間 %s%ld%s 秒.\n\n
-static const char msgtotalseconds[] = "\x91\x8d\x8e\x9e\x8a\xd4 %s%ld%s \x95\x62.\n\n";
 
 // A negative figure, which only a clock set back during an answer can
 // give, shows its sign once, in front: -0.5, not 0.-5. The buffer holds
