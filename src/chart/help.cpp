@@ -59,7 +59,6 @@ static void helppause()
     putstr(YELLOW);
     putstr(pauseprompt);
     putstr(NORMAL);
-    flushout();
     for (;;) {
         int k = getkey();
         if (k == -1 || k == 255)

@@ -140,10 +140,9 @@ int getanswer(char *answer)
         }
         // No editing: Backspace and every other key are typed keys.
         answer[stored++] = static_cast<char>(k);
-        if (blankecho) {
+        // The blank leaves with the flush of the next key read.
+        if (blankecho)
             putstr(" ");
-            flushout();
-        }
     }
     moveto(0, static_cast<std::int16_t>(workrow + 1));
     answer[stored] = '\0';
