@@ -3,6 +3,7 @@
 // colour memo, from small lessons built here.
 #include "chart/chart.h"
 #include "chartfixture.h"
+#include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
 
@@ -11,22 +12,9 @@
 #include <string>
 #include <vector>
 
-// A lesson as the readers leave it: entries ended by a null slot.
-struct lessonbuf {
-    std::vector<std::string> lines;
-    std::vector<char *> slots;
-    explicit lessonbuf(std::vector<std::string> l) : lines(std::move(l))
-    {
-        for (std::string &s : lines)
-            slots.push_back(s.data());
-        slots.push_back(nullptr);
-    }
-    char **get() { return slots.data(); }
-};
-
 static std::string drawn(std::vector<std::string> lines)
 {
-    lessonbuf lesson(std::move(lines));
+    cstrings lesson(std::move(lines));
     fakeoutput();
     showchart(lesson.get());
     return fakeoutput();
@@ -134,7 +122,7 @@ TEST_F(chart, handorder)
         {"a pair with a non-key counts for nothing", {"6A6A6A", "16"}, 0, 1},
     };
     for (const orderrow &r : rows) {
-        lessonbuf lesson(r.lesson);
+        cstrings lesson(r.lesson);
         std::int16_t first = -5, second = -5;
         handorder(lesson.get(), first, second);
         EXPECT_EQ(first, r.first) << r.what;

@@ -3,6 +3,7 @@
 // here, all on the fake console.
 #include "drill/drill.h"
 #include "driver/driver.h"
+#include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "table/table.h"
 #include "term/term.h"
@@ -52,17 +53,6 @@ int nextkey()
 {
     return getkey();
 }
-
-struct lesson {
-    std::vector<std::string> lines;
-    std::vector<char *> slots;
-    explicit lesson(std::vector<std::string> l) : lines(std::move(l))
-    {
-        for (std::string &s : lines)
-            slots.push_back(s.data());
-        slots.push_back(nullptr);
-    }
-};
 
 class drilltest : public ::testing::Test {
 protected:
@@ -269,10 +259,10 @@ TEST_F(drilltest, timer)
 // Lines that are not drilled are neither shown, timed nor counted.
 TEST_F(drilltest, drillskips)
 {
-    lesson l({"%RL", " " + hi, "", "\t" + hi, "\n", hi + hon, "%LR"});
+    cstrings l({"%RL", " " + hi, "", "\t" + hi, "\n", hi + hon, "%LR"});
     fakeclock(0, 1);
     fakekeys(hi + hon + "\rZ");
-    drill(l.slots.data());
+    drill(l.get());
     std::string out = fakeoutput();
     EXPECT_EQ(count(out, modelstart), 1u);
     EXPECT_EQ(out.find(modelstart), 0u);
@@ -285,9 +275,9 @@ TEST_F(drilltest, drillskips)
 
 TEST_F(drilltest, drillallskipped)
 {
-    lesson l({"%RL", " x"});
+    cstrings l({"%RL", " x"});
     fakekeys("Z");
-    drill(l.slots.data());
+    drill(l.get());
     EXPECT_EQ(fakeoutput(), "");
     EXPECT_EQ(nextkey(), 'Z');
 }
@@ -295,10 +285,10 @@ TEST_F(drilltest, drillallskipped)
 // An empty answer shows "?" and the line again; its time is dropped.
 TEST_F(drilltest, emptyanswer)
 {
-    lesson l({hi});
+    cstrings l({hi});
     fakeclock(100, 1);
     fakekeys("\r\x1d\r" + hi + "\r");
-    drill(l.slots.data());
+    drill(l.get());
     std::string out = fakeoutput();
     std::string model = modelstart + hisjis + "\n";
     EXPECT_EQ(out.substr(0, model.size() + 8 + model.size()),
@@ -312,10 +302,10 @@ TEST_F(drilltest, emptyanswer)
 // and the lines after it are not shown.
 TEST_F(drilltest, interruptedpass)
 {
-    lesson l({hi, hon, go, hi + hon, hon + go});
+    cstrings l({hi, hon, go, hi + hon, hon + go});
     fakeclock(0, 1);
     fakekeys(hi + "\r" + hon + "\r" + "ab\x03" + "Z");
-    drill(l.slots.data());
+    drill(l.get());
     std::string out = fakeoutput();
     EXPECT_EQ(count(out, modelstart), 3u);
     EXPECT_NE(out.find(modelstart + gosjis + "\n"), std::string::npos);

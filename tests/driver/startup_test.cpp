@@ -2,6 +2,7 @@
 // and exit statuses, the usage banner, and the start-up order up to the
 // first lesson.
 #include "driver/driver.h"
+#include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
 #include "table/table.h"
@@ -17,17 +18,13 @@
 namespace {
 
 // argv for a command line; argv[0] is the program.
-struct cmdline {
-    std::vector<std::string> words;
-    std::vector<char *> argv;
-    explicit cmdline(std::vector<std::string> args) : words(std::move(args))
+struct cmdline : cstrings {
+    explicit cmdline(std::vector<std::string> args) : cstrings(withprogram(std::move(args))) {}
+    static std::vector<std::string> withprogram(std::vector<std::string> args)
     {
-        words.insert(words.begin(), "varku");
-        for (std::string &w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
+        args.insert(args.begin(), "varku");
+        return args;
     }
-    int argc() const { return static_cast<int>(words.size()); }
 };
 
 struct spec {
@@ -120,7 +117,7 @@ TEST_F(readargstest, commandlines)
     for (const argcase &c : argcases) {
         SCOPED_TRACE(c.what);
         cmdline cl(c.args);
-        int status = fatalstatus([&] { readargs(cl.argc(), cl.argv.data()); });
+        int status = fatalstatus([&] { readargs(cl.count(), cl.get()); });
         std::string out = fakeoutput();
         if (c.specs.empty()) {
             EXPECT_EQ(status, 1);
@@ -140,9 +137,9 @@ TEST_F(readargstest, commandlines)
 TEST_F(readargstest, namespointintothearguments)
 {
     cmdline cl({"-2", "x", "y"});
-    readargs(cl.argc(), cl.argv.data());
-    EXPECT_EQ(lessonlist[0].name, cl.argv[2]);
-    EXPECT_EQ(lessonlist[1].name, cl.argv[3]);
+    readargs(cl.count(), cl.get());
+    EXPECT_EQ(lessonlist[0].name, cl.ptrs[2]);
+    EXPECT_EQ(lessonlist[1].name, cl.ptrs[3]);
     EXPECT_EQ(lessonlist[2].name, nullptr);
 }
 
@@ -160,7 +157,7 @@ TEST_F(readargstest, twentyspecsfit)
         args.push_back("m" + std::to_string(i));
     }
     cmdline cl(args);
-    ASSERT_EQ(fatalstatus([&] { readargs(cl.argc(), cl.argv.data()); }), -1);
+    ASSERT_EQ(fatalstatus([&] { readargs(cl.count(), cl.get()); }), -1);
     EXPECT_EQ(listed().size(), 20u);
     EXPECT_EQ(lessonlist[20].name, nullptr);
     EXPECT_EQ(fakeoutput(), "");
@@ -185,7 +182,7 @@ TEST_F(readargstest, twentyfirstspecistoomany)
         std::vector<std::string> args = names;
         args.insert(args.end(), t.tail.begin(), t.tail.end());
         cmdline cl(args);
-        EXPECT_EQ(fatalstatus([&] { readargs(cl.argc(), cl.argv.data()); }), 1);
+        EXPECT_EQ(fatalstatus([&] { readargs(cl.count(), cl.get()); }), 1);
         EXPECT_EQ(fakeoutput(), toomany());
         EXPECT_EQ(blankecho, 0);
     }
@@ -194,7 +191,7 @@ TEST_F(readargstest, twentyfirstspecistoomany)
     args.push_back("-4");
     args.push_back("last");
     cmdline cl(args);
-    EXPECT_EQ(fatalstatus([&] { readargs(cl.argc(), cl.argv.data()); }), 1);
+    EXPECT_EQ(fatalstatus([&] { readargs(cl.count(), cl.get()); }), 1);
     EXPECT_EQ(fakeoutput(), toomany());
 }
 
@@ -240,7 +237,7 @@ protected:
     int run(std::vector<std::string> args, std::string &out)
     {
         cmdline cl(std::move(args));
-        int status = fatalstatus([&] { varkumain(cl.argc(), cl.argv.data()); });
+        int status = fatalstatus([&] { varkumain(cl.count(), cl.get()); });
         out = fakeoutput();
         return status;
     }

@@ -7,6 +7,7 @@
 #include "driver/practicelog.h"
 #include "lesson/lesson.h"
 #include "lesson/strokefixture.h"
+#include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "table/table.h"
 #include "table/tablefile.h"
@@ -206,12 +207,8 @@ TEST_F(badinputtest, tenthousandarguments)
     };
     for (const argrow &r : rows) {
         SCOPED_TRACE(r.what);
-        std::vector<std::string> words(10001, r.word);
-        std::vector<char *> argv;
-        for (std::string &w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(fatalstatus([&] { readargs(10001, argv.data()); }), 1);
+        cstrings argv(std::vector<std::string>(10001, r.word));
+        EXPECT_EQ(fatalstatus([&] { readargs(argv.count(), argv.get()); }), 1);
         EXPECT_EQ(fakeoutput(), r.out);
     }
     blankecho = 0;

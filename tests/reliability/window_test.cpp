@@ -4,6 +4,7 @@
 // plain message before the help pages or a lesson draw anything; the
 // banner, the table and the usage banner come first as always.
 #include "driver/driver.h"
+#include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
 #include "table/tablefile.h"
@@ -100,13 +101,9 @@ protected:
     // varku -h: the help pages are the first thing laid out by rows.
     static std::string run()
     {
-        std::vector<std::string> words = {"varku", "-h"};
-        std::vector<char *> argv;
-        for (std::string &w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
+        cstrings argv({"varku", "-h"});
         fakekeys("");
-        int status = fatalstatus([&] { varkumain(2, argv.data()); });
+        int status = fatalstatus([&] { varkumain(argv.count(), argv.get()); });
         EXPECT_EQ(status, 1);
         return fakeoutput();
     }
