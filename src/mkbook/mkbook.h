@@ -27,8 +27,3 @@ std::vector<bookword> readwords(const char *name, bool euc);
 
 // The whole lesson book. header lines go on top, before the first lesson.
 std::string makebook(const std::vector<bookword> &words, const std::vector<std::string> &header);
-
-// Conversions between the two encodings, JIS X 0208 by arithmetic; false
-// when the character has no place in the other one.
-bool euctosjis(kchar in, kchar &out);
-bool sjistoeuc(kchar in, kchar &out);

@@ -17,7 +17,9 @@
 constexpr std::size_t maxwords = 1000000;
 constexpr std::size_t maxchars = 12;   // a word must fit a drill line easily
 
-bool euctosjis(kchar in, kchar &out)
+// Conversions between the two encodings, JIS X 0208 by arithmetic; false
+// when the character has no place in the other one.
+static bool euctosjis(kchar in, kchar &out)
 {
     int j1 = (in >> 8) - 0x80, j2 = (in & 0xFF) - 0x80;
     if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E)
@@ -28,7 +30,7 @@ bool euctosjis(kchar in, kchar &out)
     return true;
 }
 
-bool sjistoeuc(kchar in, kchar &out)
+static bool sjistoeuc(kchar in, kchar &out)
 {
     int s1 = in >> 8, s2 = in & 0xFF;
     if (!((s1 >= 0x81 && s1 <= 0x9F) || (s1 >= 0xE0 && s1 <= 0xEF)))
