@@ -124,10 +124,14 @@ int main(int argc, char **argv)
     if (st.days.empty())
         out += o.q.lastrun || o.q.fromday || o.q.today || !o.q.lesson.empty()
                    ? " that matches the options.\n" : ".\n";
-    if (st.damaged > 0)
-        out += "\n" + std::to_string(st.damaged) +
-               (st.damaged == 1 ? " line" : " lines") +
-               " of the log passed over: damaged or not a record of varku.\n";
+    // Appended piece by piece: g++ at -O3 takes "\n" + a temporary string
+    // for an overlapping copy and warns.
+    if (st.damaged > 0) {
+        out += '\n';
+        out += std::to_string(st.damaged);
+        out += st.damaged == 1 ? " line" : " lines";
+        out += " of the log passed over: damaged or not a record of varku.\n";
+    }
     // The charset varku writes on this terminal: the locale variables name
     // UTF-8 or EUC-JP, else Shift_JIS goes out as it is.
     const char *codeset = outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
