@@ -2,6 +2,7 @@
 // of every kind: each run must end by itself, with its status, and leave
 // the terminal's settings as they were before it started and the whole
 // screen given back where a scroll region was set.
+#include "e2e/fixture.h"
 #include "e2e/pty.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The key layout of the QWERTY build: the keys that type cell [a][b].
-const char layout[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
-
-// Cell [a][b] of the test table: 1600 distinct Shift_JIS kanji.
-std::string cell(int a, int b)
-{
-    int n = a * 40 + b;
-    int lead = 0x88 + n / 150, trail = 0x40 + n % 150;
-    if (trail >= 0x7F)
-        trail++;
-    return {static_cast<char>(lead), static_cast<char>(trail)};
-}
-
 // A scratch directory holding the table, the lessons and a library of its
 // own; removed with everything in it.
 struct workdir {
@@ -41,15 +29,9 @@ struct workdir {
         if (mkdtemp(tmpl) != nullptr)
             path = tmpl;
         fs::create_directory(path / "lib");
-        std::string table = "stroke table\n";
-        for (int k = 0; k < 40; k++) {
-            for (int j = 0; j < 40; j++)
-                table += cell(j, k);
-            table += "\n";
-        }
-        write("zekin.tbl", table);
+        write("zekin.tbl", e2e::tabletext("stroke table"));
         // 表 (0x95 0x5C) is no cell of the table.
-        write("l1", "%RL\n" + cell(0, 0) + cell(1, 2) + "\n");
+        write("l1", "%RL\n" + e2e::kanji(0, 0) + e2e::kanji(1, 2) + "\n");
         write("untypable", "\x95\x5c\n");
     }
     ~workdir()
@@ -64,7 +46,7 @@ struct workdir {
 };
 
 // The answer that types lesson l1's line exactly.
-const std::string l1answer = std::string{layout[0], layout[0], layout[1], layout[2]} + "\r";
+const std::string l1answer = e2e::keys(0, 0) + e2e::keys(1, 2) + "\r";
 
 ptystep endinput()
 {
@@ -129,7 +111,7 @@ TEST_F(reliability, terminalcomesbackoneveryexit)
         many.push_back("l1");
     std::string thousand;
     for (int i = 0; i < 1000; i++)
-        thousand += cell(0, 0) + "\n";
+        thousand += e2e::kanji(0, 0) + "\n";
     dir.write("thousand", thousand);
     const endcase cases[] = {
         {"normal end", {"l1"}, {waitfor(header, " " + l1answer)}, 0, 0, nullptr},
@@ -257,7 +239,7 @@ TEST_F(reliability, badfiles)
     std::string nuls(4096, '\0');
     std::string big;
     for (int i = 0; i < (1 << 20) / 3; i++)
-        big += cell(0, 0) + "\n";
+        big += e2e::kanji(0, 0) + "\n";
     struct filecase {
         const char *what;
         std::string table;     // empty: a directory named zekin.tbl; "fifo": a FIFO
