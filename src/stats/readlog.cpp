@@ -13,8 +13,6 @@
 #include <ctime>
 #include <unistd.h>
 
-namespace {
-
 constexpr std::size_t blocksize = 1 << 20;
 constexpr int maxfields = 12;
 
@@ -52,7 +50,7 @@ struct reader {
     fields fs;                         // the line in hand, split
 };
 
-void split(std::string_view line, fields &fs)
+static void split(std::string_view line, fields &fs)
 {
     fs.n = 0;
     std::size_t start = 0;
@@ -69,7 +67,7 @@ void split(std::string_view line, fields &fs)
     }
 }
 
-bool number(std::string_view s, std::int64_t &v)
+static bool number(std::string_view s, std::int64_t &v)
 {
     std::size_t i = 0;
     bool neg = !s.empty() && s[0] == '-';
@@ -90,7 +88,7 @@ bool number(std::string_view s, std::int64_t &v)
 
 // The day of t, computed afresh only when t leaves the day in hand: the
 // records of a log mostly come in the order of time.
-std::int32_t daykey(reader &r, std::int64_t t)
+static std::int32_t daykey(reader &r, std::int64_t t)
 {
     if (t >= r.daystart && t < r.dayend)
         return r.curday;
@@ -117,7 +115,7 @@ std::int32_t daykey(reader &r, std::int64_t t)
     return r.curday;
 }
 
-daystat &dayfor(reader &r, std::int64_t t)
+static daystat &dayfor(reader &r, std::int64_t t)
 {
     std::int32_t day = daykey(r, t);
     if (r.today == nullptr)
@@ -125,7 +123,7 @@ daystat &dayfor(reader &r, std::int64_t t)
     return *r.today;
 }
 
-bool validlayout(std::string_view layout)
+static bool validlayout(std::string_view layout)
 {
     if (layout.size() != layoutkeys)
         return false;
@@ -139,7 +137,7 @@ bool validlayout(std::string_view layout)
     return true;
 }
 
-const runlayout *layoutof(reader &r, std::string_view id)
+static const runlayout *layoutof(reader &r, std::string_view id)
 {
     if (r.lastrunat < r.runs.size() && r.runs[r.lastrunat].id == id)
         return &r.runs[r.lastrunat];
@@ -151,7 +149,7 @@ const runlayout *layoutof(reader &r, std::string_view id)
     return nullptr;
 }
 
-void resetcounts(reader &r)
+static void resetcounts(reader &r)
 {
     r.st.days.clear();
     r.today = nullptr;
@@ -159,7 +157,7 @@ void resetcounts(reader &r)
     r.others.clear();
 }
 
-bool runrecord(reader &r, const fields &fs)
+static bool runrecord(reader &r, const fields &fs)
 {
     std::int64_t t;
     if (fs.n != 6 || !number(fs.f[1], t) || fs.f[2].empty() || !validlayout(fs.f[4]))
@@ -184,7 +182,7 @@ bool runrecord(reader &r, const fields &fs)
     return true;
 }
 
-bool wanted(reader &r, const fields &fs, std::int64_t t)
+static bool wanted(reader &r, const fields &fs, std::int64_t t)
 {
     if (r.q.lastrun && fs.f[2] != r.currentrun)
         return false;
@@ -198,7 +196,7 @@ bool wanted(reader &r, const fields &fs, std::int64_t t)
     return true;
 }
 
-bool passrecord(reader &r, const fields &fs)
+static bool passrecord(reader &r, const fields &fs)
 {
     std::int64_t t, v;
     if (fs.n != 10 || !number(fs.f[1], t))
@@ -213,7 +211,7 @@ bool passrecord(reader &r, const fields &fs)
     return true;
 }
 
-void countchar(reader &r, int cell, std::uint32_t code, bool whole)
+static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
 {
     cellstat &c = r.cells[static_cast<std::size_t>(cell)];
     if (!c.used || c.code == code) {
@@ -238,14 +236,14 @@ void countchar(reader &r, int cell, std::uint32_t code, bool whole)
 // Eight bytes at a time, a word holds a byte that needs a look when one of
 // its bytes is below 0x20, 0x7F or the backslash (the classic zero-byte
 // tests; a false alarm only costs the byte-wise look).
-bool plainword(std::uint64_t x)
+static bool plainword(std::uint64_t x)
 {
     constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
     auto zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
     return (((x - ones * 0x20) & ~x & highs) | zero(x ^ (ones * 0x7f)) | zero(x ^ (ones * 0x5c))) == 0;
 }
 
-bool fieldbytes(std::string_view field, std::string &scratch, std::string_view &bytes)
+static bool fieldbytes(std::string_view field, std::string &scratch, std::string_view &bytes)
 {
     std::size_t i = 0;
     for (; i + 8 <= field.size(); i += 8) {
@@ -270,7 +268,7 @@ bool fieldbytes(std::string_view field, std::string &scratch, std::string_view &
 
 // One character of the model text: its length and code point, or 0 when
 // the bytes are no UTF-8 at all.
-std::size_t nextchar(const unsigned char *s, std::size_t n, std::uint32_t &code)
+static std::size_t nextchar(const unsigned char *s, std::size_t n, std::uint32_t &code)
 {
     unsigned char c = s[0];
     std::size_t len = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
@@ -288,8 +286,8 @@ std::size_t nextchar(const unsigned char *s, std::size_t n, std::uint32_t &code)
 
 // Pairs the characters of the model text with the stroke pairs, checking
 // that the two fields tell the same line. Counts nothing when they do not.
-bool countline(reader &r, const runlayout *rl, std::string_view textfield,
-               std::string_view pairs, std::string_view whole)
+static bool countline(reader &r, const runlayout *rl, std::string_view textfield,
+                      std::string_view pairs, std::string_view whole)
 {
     if (whole.size() != (pairs.size() + 1) / 2)
         return false;
@@ -339,7 +337,7 @@ bool countline(reader &r, const runlayout *rl, std::string_view textfield,
     return true;
 }
 
-bool linerecord(reader &r, const fields &fs)
+static bool linerecord(reader &r, const fields &fs)
 {
     std::int64_t t, errors, seconds, millis;
     if (fs.n != 11 || !number(fs.f[1], t) || !number(fs.f[7], errors) ||
@@ -361,13 +359,13 @@ bool linerecord(reader &r, const fields &fs)
     return true;
 }
 
-bool header(const fields &fs)
+static bool header(const fields &fs)
 {
     std::int64_t v;
     return fs.n == 3 && number(fs.f[1], v) && v == logversion;
 }
 
-void record(reader &r, std::string_view line)
+static void record(reader &r, std::string_view line)
 {
     fields &fs = r.fs;
     split(line, fs);
@@ -386,7 +384,7 @@ void record(reader &r, std::string_view line)
         r.st.damaged++;
 }
 
-void finish(reader &r)
+static void finish(reader &r)
 {
     r.st.chars.clear();
     for (int i = 0; i < layoutkeys * layoutkeys; i++) {
@@ -403,7 +401,6 @@ void finish(reader &r)
     }
 }
 
-}  // namespace
 
 bool readlog(int fd, const statsquery &q, logstats &st)
 {
