@@ -3,6 +3,7 @@
 // them, and the lookup of a stroke pair. The reverse lookup, from a
 // character to its pair, is tostroke.cpp's.
 #include "table/table.h"
+#include "table/tablemsg.h"
 
 #include "driver/driver.h"
 #include "term/console.h"
@@ -16,28 +17,6 @@ unsigned char showtab[nkeys][nkeys][2];
 bool tableeuc;
 
 static const char tablename[] = "zekin.tbl";
-
-// Zekinテーブルが見つかりません. \n
-static const char msgnotfound[] =
-    "Zekin\x83" "e\x81[\x83u\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1. \n";
-// ファイル "%s"を現ディレクトリか, もしくは\n
-static const char msgputhere[] =
-    "\x83t\x83@\x83" "C\x83\x8b \"%s\"\x82\xf0\x8c\xbb\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a\x82\xa9, "
-    "\x82\xe0\x82\xb5\x82\xad\x82\xcd\n";
-// "%s"に置いて下さい. \n
-static const char msgputthere[] = "\"%s\"\x82\xc9\x92u\x82\xa2\x82\xc4\x89\xba\x82\xb3\x82\xa2. \n";
-// "%s", %d行目が漢字以外の文字を含んでいるようです. .\n
-static const char msgbadline[] =
-    "\"%s\", %d\x8ds\x96\xda\x82\xaa\x8a\xbf\x8e\x9a\x88\xc8\x8aO\x82\xcc\x95\xb6\x8e\x9a\x82\xf0"
-    "\x8a\xdc\x82\xf1\x82\xc5\x82\xa2\x82\xe9\x82\xe6\x82\xa4\x82\xc5\x82\xb7. .\n";
-// Zekin表の漢字コードを再確認して下さい.\n
-static const char msgcheckcode[] =
-    "Zekin\x95\x5c\x82\xcc\x8a\xbf\x8e\x9a\x83R\x81[\x83h\x82\xf0\x8d\xc4\x8am\x94" "F\x82\xb5\x82\xc4"
-    "\x89\xba\x82\xb3\x82\xa2.\n";
-// Varkuは, EUC, ShiftJIS(MS漢字)どちらかを用います. \n
-static const char msgencodings[] =
-    "Varku\x82\xcd, EUC, ShiftJIS(MS\x8a\xbf\x8e\x9a)\x82\xc7\x82\xbf\x82\xe7\x82\xa9\x82\xf0\x97p\x82\xa2"
-    "\x82\xdc\x82\xb7. \n";
 
 // Lines are read in pieces of at most 99 bytes, as the table files were
 // always read: a longer line spills into the next data line, and the line

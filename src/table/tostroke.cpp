@@ -5,6 +5,7 @@
 // two-byte character met and kept to the end of the run.
 // Reading the lesson lines is lesson/'s business; this file only converts.
 #include "table/table.h"
+#include "table/tablemsg.h"
 #include "driver/driver.h"
 #include "term/term.h"
 #include "term/console.h"
@@ -21,14 +22,6 @@ struct strokerec {
 constexpr int nrecs = nkeys * nkeys;
 
 static strokerec *strokeindex;
-
-// Messages, in Shift_JIS. The offending character is written between the
-// quotes by the caller.
-// ' はZekinで直接入力可能な文字ではないようです.
-static const char untypabletail[] =
-    "' \x82\xcdZekin\x82\xc5\x92\xbc\x90\xda\x93\xfc\x97\xcd\x89\xc2\x94\x5c"
-    "\x82\xc8\x95\xb6\x8e\x9a\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xe6\x82\xa4"
-    "\x82\xc5\x82\xb7.";
 
 // A character may stand in several cells. The records are ordered by code,
 // then first-stroke, then second-stroke position, and the search takes the
@@ -80,9 +73,9 @@ static const strokerec *findcode(std::uint16_t code)
     unsigned char shown[2] = {b1, b2};
     if (b2 != 0 && tableeuc)
         tosjis(b1, b2, shown);
-    putstr("'");
+    putstr(msguntypablehead);
     putbytes(reinterpret_cast<const char *>(shown), b2 != 0 ? 2 : 1);
-    putstr(untypabletail);
+    putstr(msguntypabletail);
     fatal();
 }
 
