@@ -17,6 +17,11 @@
 #include <string>
 #include <termcap.h>
 
+// The folder's only texts: an entry that cannot be had leaves the ANSI
+// defaults in force, and the run goes on with them.
+static const char msgnoentry[] = "can't find termcap entry for \"%s\".\n";
+static const char msgdefaults[] = "use control sequence for pc98.\n";
+
 static const char defnormal[] = "\x1b[0m";
 static const char defgreen[] = "\x1b[32m";
 static const char defyellow[] = "\x1b[33m";
@@ -147,8 +152,8 @@ void initterm()
     // The library keeps the entry itself; the buffer is only its argument.
     char entry[1024];
     if (tgetent(entry, name) != 1) {
-        putfmt("can't find termcap entry for \"%s\".\n", name);
-        putstr("use control sequence for pc98.\n");
+        putfmt(msgnoentry, name);
+        putstr(msgdefaults);
         return;
     }
     loadlines();
