@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ using bookword = std::vector<kchar>;
 // found as varku finds it when name is null. Bad tables get varku's own
 // messages and end the program.
 void readtable(const char *name);
+// Opens a file named on the command line as it is named; a missing file
+// or a directory ends the program with the reason (readtable.cpp).
+FILE *opennamed(const char *name);
 
 // Words of the list (EDICT lines or one word a line, EUC-JP or Shift_JIS),
 // in the table's encoding, each once, in list order. Only words of two

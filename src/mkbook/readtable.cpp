@@ -12,10 +12,10 @@
 #include <cstring>
 #include <sys/stat.h>
 
-// A named table is opened as given: a directory or a missing file is the
-// user's mistake about the name, which the search message would not
-// describe.
-static FILE *opennamed(const char *name)
+// A named table, or word list, is opened as given: a directory or a
+// missing file is the user's mistake about the name, which the search
+// message would not describe.
+FILE *opennamed(const char *name)
 {
     FILE *fp = std::fopen(name, "r");
     int err = errno;

@@ -7,11 +7,9 @@
 #include "term/term.h"
 #include "term/console.h"
 
-#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string_view>
-#include <sys/stat.h>
 
 // A word list longer than this is not a word list.
 constexpr std::size_t maxwords = 1000000;
@@ -106,18 +104,7 @@ static void take(wordset &ws, std::string_view text)
 
 static std::vector<std::string> readlist(const char *name)
 {
-    FILE *fp = std::fopen(name, "r");
-    int err = errno;
-    struct stat st;
-    if (fp != nullptr && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(fp);
-        fp = nullptr;
-        err = EISDIR;
-    }
-    if (fp == nullptr) {
-        putfmt("varku-mkbook: %s: %s\n", name, std::strerror(err));
-        fatal();
-    }
+    FILE *fp = opennamed(name);
     static textfile tf;
     textopen(tf, fp);
     std::vector<std::string> lines;
