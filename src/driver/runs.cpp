@@ -92,6 +92,7 @@ void runlessons()
         shuffleruns();
     else
         normalruns();
+    wholescreen();
     putstr("\n");
     showtotal();
 }
