@@ -10,6 +10,10 @@ install(TARGETS ${varku_programs} RUNTIME DESTINATION bin)
 install(FILES data/zekin.tbl data/OKKRATXT DESTINATION lib/varku OPTIONAL)
 file(GLOB varku_manpages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
 install(FILES ${varku_manpages} DESTINATION share/man/man1)
+# varku-dvorak is the same program on the other layout, and its page is
+# varku's own, so that "man varku-dvorak" finds it.
+install(FILES ${PROJECT_SOURCE_DIR}/man/varku.1 DESTINATION share/man/man1
+  RENAME varku-dvorak.1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varku)

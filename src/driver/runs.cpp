@@ -90,6 +90,7 @@ void runlessons()
         shuffleruns();
     else
         normalruns();
+    wholescreen();
     putstr("\n");
     showtotal();
 }

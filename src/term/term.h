@@ -48,3 +48,5 @@ void flushout();
 // Confines scrolling to the rows below the chart where the terminal can,
 // and gives the whole screen back at every way out (see termstr.cpp).
 void chartregion();
+// Gives the whole screen back before the run summary.
+void wholescreen();

@@ -160,6 +160,9 @@ void initterm()
     loadcaps();
 }
 
+// The bytes that give the whole screen back while a region is set.
+static std::string regionundo;
+
 void chartregion()
 {
     if (CS == nullptr || termlines < 20)
@@ -179,4 +182,17 @@ void chartregion()
         undo += bottom;
     putstr(region.c_str());
     conundo(undo.c_str());
+    regionundo = undo;
+}
+
+// What follows the last pass (the run summary) is not laid out below the
+// chart: taller than the rows under it, it scrolls the whole screen, so
+// that it stays whole when the shell's prompt comes below it.
+void wholescreen()
+{
+    if (regionundo.empty())
+        return;
+    putstr(regionundo.c_str());
+    regionundo.clear();
+    conundo("");
 }

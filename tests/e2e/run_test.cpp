@@ -212,11 +212,17 @@ TEST_F(runtest, chartstaysoverthreepasses)
     ptyresult out = runpty(r);
     ASSERT_EQ(out.status, 0) << describe(out);
     std::vector<std::string> drawn = screenof(out.output.substr(0, out.output.find(prompt)));
-    std::vector<std::string> last = screenof(out.output);
+    // Up to the whole screen given back, after the last report.
+    std::vector<std::string> passed = screenof(out.output.substr(0, out.output.find("\x1b[1;24r")));
     ASSERT_EQ(drawn[16].rfind("1st (R), 2nd (L)", 0), 0u) << drawn[16];
     ASSERT_NE(drawn[1].find(" varku : Zekin Trainer"), std::string::npos) << drawn[1];
     for (int row = 0; row <= 16; row++)
-        EXPECT_EQ(last[static_cast<std::size_t>(row)], drawn[static_cast<std::size_t>(row)]) << "row " << row;
+        EXPECT_EQ(passed[static_cast<std::size_t>(row)], drawn[static_cast<std::size_t>(row)]) << "row " << row;
+    // The summary, taller than the rows below the chart, scrolls the whole
+    // screen and so stays whole, its heading included, above the prompt.
+    std::vector<std::string> last = screenof(out.output);
+    EXPECT_EQ(last[13].rfind(summaryhead, 0), 0u) << last[13];
+    EXPECT_EQ(last[21].rfind(totalsecondstext, 0), 0u) << last[21];
 }
 
 // The next pass's header leaves the last pass's error rate readable: the

@@ -12,7 +12,8 @@ cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DVARKU_TESTS=
 cmake --build "$work/build" -j"$(nproc)" >/dev/null
 cmake --install "$work/build" >/dev/null
 for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats \
-         lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1; do
+         lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1 \
+         share/man/man1/varku-dvorak.1; do
     [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 cd "$work/elsewhere"
