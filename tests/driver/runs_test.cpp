@@ -4,6 +4,7 @@
 #include "driver/driver.h"
 #include "lesson/lesson.h"
 #include "support/fakeconsole.h"
+#include "support/shown.h"
 #include "table/table.h"
 #include "term/term.h"
 
@@ -22,27 +23,13 @@ const std::string modelstart = "<17,0><dl><dl><21,0>";
 // The model lines in the order they were shown.
 std::vector<std::string> models(const std::string &out)
 {
-    std::vector<std::string> lines;
-    for (std::size_t at = out.find(modelstart); at != std::string::npos;
-         at = out.find(modelstart, at + 1)) {
-        std::size_t from = at + modelstart.size();
-        // A pass header is brought in the same way.
-        if (out.compare(from, 7, "Lesson ") == 0)
-            continue;
-        lines.push_back(out.substr(from, out.find('\n', from) - from));
-    }
-    return lines;
+    return shownmodels(out, modelstart, "\n");
 }
 
 // The pass headers in order, from "Lesson" to the prompt.
 std::vector<std::string> headers(const std::string &out)
 {
-    const std::string prompt = "Press [return] key.";
-    std::vector<std::string> found;
-    for (std::size_t at = out.find("Lesson <cyan>"); at != std::string::npos;
-         at = out.find("Lesson <cyan>", at + 1))
-        found.push_back(out.substr(at, out.find(prompt, at) + prompt.size() - at));
-    return found;
+    return shownheaders(out, "Lesson <cyan>", "Press [return] key.");
 }
 
 class runstest : public ::testing::Test {

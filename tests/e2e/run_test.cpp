@@ -6,6 +6,7 @@
 // seed stop the clock with libfaketime and are skipped where it is absent.
 #include "e2e/fixture.h"
 #include "e2e/pty.h"
+#include "support/shown.h"
 
 #include <csignal>
 
@@ -64,25 +65,13 @@ std::size_t count(const std::string &text, const std::string &what)
 // The model lines in the order they were shown.
 std::vector<std::string> models(const std::string &out)
 {
-    std::vector<std::string> lines;
-    for (std::size_t at = out.find(modelstart); at != std::string::npos;
-         at = out.find(modelstart, at + 1)) {
-        std::size_t from = at + modelstart.size();
-        // A pass header is brought in the same way.
-        if (out.compare(from, 7, "Lesson ") == 0)
-            continue;
-        lines.push_back(out.substr(from, out.find("\r\n", from) - from));
-    }
-    return lines;
+    return shownmodels(out, modelstart, "\r\n");
 }
 
 // The pass headers in order, from "Lesson" to the prompt.
 std::vector<std::string> headers(const std::string &out)
 {
-    std::vector<std::string> found;
-    for (std::size_t at = out.find("Lesson "); at != std::string::npos; at = out.find("Lesson ", at + 1))
-        found.push_back(out.substr(at, out.find(prompt, at) + prompt.size() - at));
-    return found;
+    return shownheaders(out, "Lesson ", prompt);
 }
 
 std::string header(const std::string &name, const std::string &passes = "")
