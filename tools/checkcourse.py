@@ -18,6 +18,12 @@ blocked word as written, or when mecab's base forms of the line hold
 those of a blocked word (刺し殺した holds 刺し殺す).
 
 Every failure is named, and the exit status is 1 when there is any.
+
+    tools/checkcourse.py --assemble PART... [--allow-parts ALLOW...]
+
+instead writes the sentence file and the allow-list from the writers'
+parts: every sentence once, in the order of the parts, without those the
+check refuses (each named on the standard error stream).
 """
 
 import argparse
@@ -162,13 +168,35 @@ def main():
     ap.add_argument('--book', default='data/OKKRATXT')
     ap.add_argument('--blocklist', default='data/blocklist.txt')
     ap.add_argument('--words', default='data/words.txt')
+    ap.add_argument('--assemble', nargs='+', metavar='PART')
+    ap.add_argument('--allow-parts', nargs='*', default=[], metavar='ALLOW')
     a = ap.parse_args()
 
     chars = tablechars(a.table)
+    if a.assemble:
+        assemble(a, chars)
+        return
     allow = sorted((l.split('\t')[0] for l in readlines(a.allow)), key=len, reverse=True)
     sentences = readlines(a.sentences)
-    failures = []
+    failures = sentencefailures(sentences, allow, chars, a.allow)
 
+    hits = blockmatcher(readlines(a.blocklist))
+    for name, lines in (('sentence', sentences), ('word', [l.split('\t')[0] for l in readlines(a.words)]),
+                        ('course line', bookcourse(a.book))):
+        for line, t in zip(lines, analyse(lines)):
+            found = hits(line, t)
+            if found:
+                failures.append('%s %s: blocked word %s' % (name, line, ' '.join(found)))
+
+    for f in failures:
+        print('checkcourse: ' + f)
+    if failures:
+        sys.exit(1)
+    print('checkcourse: %d sentences, the word list and the course are clean' % len(sentences))
+
+
+def sentencefailures(sentences, allow, chars, allowname):
+    failures = []
     masked = []
     for s in sentences:
         why = []
@@ -192,21 +220,42 @@ def main():
         bad = unknown(t)
         if bad:
             failures.append('sentence %s: unknown word %s (add it to %s with its reading)'
-                            % (s, ' '.join(bad), a.allow))
+                            % (s, ' '.join(bad), allowname))
+    return failures
 
+
+def assemble(a, chars):
+    seen, sentences = set(), []
+    for part in a.assemble:
+        for s in readlines(part):
+            s = s.strip()
+            if s not in seen:
+                seen.add(s)
+                sentences.append(s)
+    allowed = {}
+    for part in a.allow_parts:
+        for l in readlines(part):
+            w, _, r = l.partition('\t')
+            allowed.setdefault(w.strip(), r.strip())
+    order = sorted(allowed, key=len, reverse=True)
     hits = blockmatcher(readlines(a.blocklist))
-    for name, lines in (('sentence', sentences), ('word', [l.split('\t')[0] for l in readlines(a.words)]),
-                        ('course line', bookcourse(a.book))):
-        for line, t in zip(lines, analyse(lines)):
-            found = hits(line, t)
-            if found:
-                failures.append('%s %s: blocked word %s' % (name, line, ' '.join(found)))
-
-    for f in failures:
-        print('checkcourse: ' + f)
-    if failures:
-        sys.exit(1)
-    print('checkcourse: %d sentences, the word list and the course are clean' % len(sentences))
+    bad = set()
+    for f in sentencefailures(sentences, order, chars, a.allow):
+        print('checkcourse: dropped ' + f, file=sys.stderr)
+        bad.add(f.split(' ')[1].rstrip(':'))
+    for s, t in zip(sentences, analyse(sentences)):
+        if hits(s, t):
+            print('checkcourse: dropped sentence %s: blocked word' % s, file=sys.stderr)
+            bad.add(s)
+    kept = [s for s in sentences if s not in bad]
+    with open(a.sentences, 'w', encoding='utf-8') as f:
+        f.write('# varku course sentences: everyday Japanese written for the course, one a line,\n'
+                '# UTF-8, at most 36 characters, each ending in 。！？ (CC BY-SA, as the course)\n')
+        f.writelines(s + '\n' for s in kept)
+    with open(a.allow, 'w', encoding='utf-8') as f:
+        f.write('# Words of the sentences that mecab does not know: word<TAB>reading\n')
+        f.writelines('%s\t%s\n' % (w, allowed[w]) for w in sorted(allowed))
+    print('checkcourse: %d sentences kept of %d' % (len(kept), len(sentences)), file=sys.stderr)
 
 
 if __name__ == '__main__':

@@ -16,6 +16,11 @@ word and count). A word goes into the list in the form people write it:
 - a word EDICT does not know is left out, and so every word is spelt as
   an EDICT headword: none mixes hiragana and katakana unless EDICT does.
 
+The counts hold few words of some school kanji (机, 童): for every
+character of the table that fewer than three counted words hold, the
+list ends with up to three of the shortest common EDICT words (P) that
+hold it and only characters of the table, with a count of 0.
+
 A word is also left out when its main sense (the tags before the first
 gloss) is vulgar, derogatory, sensitive, rude (X), archaic, obsolete or
 obscure, and when it holds a word of the blocklist.
@@ -30,7 +35,7 @@ import sys
 from collections import defaultdict
 
 BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc'}
-MIN_CHARS, MAX_CHARS = 2, 12
+MAX_CHARS = 12
 
 
 def kanaonly(w):
@@ -159,11 +164,45 @@ def spelt(word, reading, byhead, byreading, written):
     return pool[0].head, word
 
 
+def tablechars(path):
+    with open(path, 'rb') as f:
+        lines = f.read().decode('cp932').split('\n')[1:41]
+    return set(''.join(lines))
+
+
+def fewwords(words, chars, byhead, blocked, reading):
+    held = defaultdict(int)
+    for w in words:
+        for c in set(w):
+            held[c] += 1
+    have = set(words)
+    extra = []
+    common = sorted((h for h, es in byhead.items()
+                     if any(e.common for e in es) and clean(es[0]) and not kanaonly(h)),
+                    key=lambda h: (len(h), h))
+    for c in sorted(chars):
+        if held[c] >= 3 or kanaonly(c):
+            continue
+        for h in common:
+            if held[c] >= 3:
+                break
+            if c in h and h not in have and len(h) <= MAX_CHARS and all(x in chars for x in h) \
+                    and not any(b in h for b in blocked):
+                have.add(h)
+                extra.append(h)
+                reading[h] = tohira(next(e for e in byhead[h] if e.common).reading)
+                total_add = set(h)
+                for x in total_add:
+                    held[x] += 1
+    return extra
+
+
 def main():
     ap = argparse.ArgumentParser(description='Make the course word list.')
     ap.add_argument('--counts', default='data/sources/words.tsv')
     ap.add_argument('--edict', default='/usr/share/edict/edict')
     ap.add_argument('--blocklist', default='data/blocklist.txt')
+    ap.add_argument('--table', default='data/zekin.tbl')
     ap.add_argument('-o', '--output', default='data/words.txt')
     args = ap.parse_args()
 
@@ -180,7 +219,8 @@ def main():
         if s is None:
             continue
         form, rd = s
-        if not MIN_CHARS <= len(form) <= MAX_CHARS:
+        # One character is a word when it is a kanji (盾, 卵), not a kana.
+        if len(form) > MAX_CHARS or (len(form) < 2 and kanaonly(form)):
             continue
         if any(b in form or b == rd for b in blocked):
             continue
@@ -188,11 +228,12 @@ def main():
         reading.setdefault(form, tohira(rd))
 
     words = sorted(total, key=lambda w: (-total[w], w))
+    words += fewwords(words, tablechars(args.table), byhead, blocked, reading)
     with open(args.output, 'w', encoding='utf-8') as f:
         f.write('# varku course words: tools/mkwords.py from %s and EDICT (EDRDG, CC BY-SA 3.0)\n'
                 '# word<TAB>reading<TAB>count, most frequent first\n' % args.counts.split('/')[-1])
         for w in words:
-            f.write('%s\t%s\t%d\n' % (w, reading[w], total[w]))
+            f.write('%s\t%s\t%d\n' % (w, reading[w], total.get(w, 0)))
     print('mkwords: %d words' % len(words), file=sys.stderr)
 
 

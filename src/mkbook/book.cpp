@@ -49,7 +49,7 @@ constexpr int sentencesfrom = 300; // characters taught before lessons close wit
 constexpr int minsentence = 8;     // a sentence line holds one or more whole sentences
 constexpr int sentenceuses = 2;    // no sentence is drilled more often
 constexpr int closingreviews = 16;
-constexpr int reviewsentences = 8; // of a closing review's 12 lines
+constexpr int reviewsentences = 7; // of a closing review's 12 lines
 constexpr int laterfrom = 40;      // lessons after which more lines are sentences
 constexpr int latersentences = 5;  // at most, from then on
 constexpr double wantshare = 0.7;  // of what a lesson drills, on its chart
@@ -381,12 +381,17 @@ static void planreviews(course &cs)
             int want = std::max(ch.taught + gap, prev + 1);
             if (want > last)
                 break;
+            // Of the lessons near enough that show its hand order, the
+            // one with the least to bring back so far.
             int at = want;
+            std::size_t load = 0;
+            bool found = false;
             for (int m = want; m <= std::min(last, want + std::max(3, gap / 2)); m++) {
                 const lesson &l = cs.lessons[static_cast<std::size_t>(m - 1)];
-                if (l.review || l.ho == ch.ho) {
+                if ((l.review || l.ho == ch.ho) && (!found || l.due.size() < load)) {
                     at = m;
-                    break;
+                    load = l.due.size();
+                    found = true;
                 }
             }
             cs.lessons[static_cast<std::size_t>(at - 1)].due.push_back(static_cast<int>(id));
@@ -465,14 +470,17 @@ struct builder {
             on += onchart(id) ? 1 : 0;
         return static_cast<double>(on) / static_cast<double>(ids.size() + 1);
     }
-    double needed(const idline &ids) const
+    // What a word or a sentence brings of the characters still wanted;
+    // for a sentence, a character that no word holds counts the more,
+    // since only a sentence can bring it back.
+    double needed(const idline &ids, bool sentence = false) const
     {
         double s = 0;
         std::set<int> seen;
         for (int id : ids) {
             auto it = want.find(id);
             if (it != want.end() && it->second > 0 && seen.insert(id).second)
-                s += it->second;
+                s += it->second * (sentence && cs.wordswith[static_cast<std::size_t>(id)].empty() ? 4 : 1);
         }
         return s;
     }
@@ -609,7 +617,7 @@ struct builder {
         auto score = [&](int s) {
             const item &it = cs.sentences[static_cast<std::size_t>(s)];
             int uses = use.sentences[static_cast<std::size_t>(s)];
-            return needed(it.ids) + 20 * share(it.ids) + (uses == 0 ? 6 : 0);
+            return needed(it.ids, true) + 20 * share(it.ids) + (uses == 0 ? 6 : 0);
         };
         auto usable = [&](int s, std::size_t room) {
             const item &it = cs.sentences[static_cast<std::size_t>(s)];

@@ -199,10 +199,18 @@ struct wordset {
     std::set<bookword> seen;
 };
 
+// A kanji is a word by itself (盾, 卵); a kana is not. Kanji begin at
+// row 16 of JIS X 0208.
+static bool iskanji(kchar c, bool euc)
+{
+    return (c >> 8) >= (euc ? 0xB0 : 0x88);
+}
+
 static void take(wordset &ws, const listreader &rd, std::string_view text)
 {
     bookword w;
-    if (rd.chars(text, w) && w.size() >= 2 && w.size() <= maxchars && ws.seen.insert(w).second)
+    if (rd.chars(text, w) && (w.size() >= 2 || (w.size() == 1 && iskanji(w[0], rd.tabeuc)))
+        && w.size() <= maxchars && ws.seen.insert(w).second)
         ws.words.push_back(w);
 }
 
