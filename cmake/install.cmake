@@ -8,6 +8,9 @@ foreach(extra varku-mkbook varku-stats)
 endforeach()
 install(TARGETS ${varku_programs} RUNTIME DESTINATION bin)
 install(FILES data/zekin.tbl data/OKKRATXT DESTINATION lib/varku OPTIONAL)
+# What varku-mkbook makes a course of, where it looks by default.
+install(FILES data/words.txt data/sentences.txt data/blocklist.txt data/sources/chars.tsv
+  DESTINATION lib/varku OPTIONAL)
 file(GLOB varku_manpages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
 install(FILES ${varku_manpages} DESTINATION share/man/man1)
 # varku-dvorak is the same program on the other layout, and its page is

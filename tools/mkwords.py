@@ -120,7 +120,10 @@ def readcounts(path):
             at = nums[0]
             word, n = fields[0], int(fields[at])
             reading = fields[1] if at >= 2 else ''
-            if len(fields) > at + 2 and fields[at + 2] not in WORD_POS:
+            # The part of speech, to its first level (名詞 of 名詞-一般).
+            if len(fields) > at + 2 and re.split('[-,/]', fields[at + 2])[0] not in WORD_POS:
+                continue
+            if len(fields) > at + 2 and '接尾' in fields[at + 2]:
                 continue
             if len(fields) > at + 1 and fields[at + 1] and fields[at + 1] != word:
                 word, reading = fields[at + 1], ''

@@ -280,10 +280,11 @@ static void teach(course &cs, const std::vector<group> &groups, idline fresh, in
         if (std::find(named.begin(), named.end(), cs.chars[id].group) == named.end())
             named.push_back(cs.chars[id].group);
     }
+    // The title names the lesson's first group, and no more, so that it
+    // stays one line for the reader, which skips one line of at most 126
+    // bytes after the header.
     std::sort(named.begin(), named.end());
-    for (std::size_t i = 0; i < named.size(); i++)
-        ls.title += (i == 0 ? " " : "; ") + grouptitle(groups[static_cast<std::size_t>(named[i])]);
-    ls.title += ": ";
+    ls.title += " " + grouptitle(groups[static_cast<std::size_t>(named[0])]) + (named.size() > 1 ? " and more: " : ": ");
     for (int id : fresh)
         putchar2(ls.title, cs.chars[id].c);
     cs.lessons.push_back(ls);

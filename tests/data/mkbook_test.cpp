@@ -50,12 +50,14 @@ static std::string euckana(const std::string &utf8)
     return convert(utf8, "UTF-8", "EUC-JP").value_or("?");
 }
 
-static std::string euctable()
+static std::string euctable(bool stop = false)
 {
     std::string text = "# a small EUC-JP table\n";
     for (int k = 0; k < 40; k++) {
         for (int j = 0; j < 40; j++) {
-            if (j == 26 && k == 23)
+            if (stop && j == 28 && k == 24)
+                text += euckana("。");
+            else if (j == 26 && k == 23)
                 text += euckana("か");
             else if (j == 27 && k == 23)
                 text += euckana("な");
@@ -205,4 +207,42 @@ TEST_F(mkbooktest, commandlinemistakes)
         else
             EXPECT_NE(got.err.find(r.says), std::string::npos) << r.args << ": " << got.err;
     }
+}
+
+// A sentence file in UTF-8 closes the later lessons of an EUC-JP table's
+// book with its sentences, converted; a sentence with a character the
+// table lacks stays out. The library directory's sentences.txt is taken
+// when no file is named, and "-" goes without it.
+TEST_F(mkbooktest, sentencesclosethelaterlessons)
+{
+    std::string stop = euckana("。");
+    writefile("t.tbl", euctable(true));
+    // Kanji of the home rows, taught in the first lessons.
+    std::string good, bad = *convert(euckana("ぬ"), "EUC-JP", "UTF-8");
+    for (int j = 25; j < 30; j++)
+        for (int k = 20; k < 22; k++)
+            good += *convert(euccell(j, k), "EUC-JP", "UTF-8");
+    writefile("said.txt", "# sentences\n" + good + "。\n" + bad + good + "。\n");
+    runresult r = mkbook("-S said.txt t.tbl", "VARKU=" + lib);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string want = *convert(good, "UTF-8", "EUC-JP") + stop;
+    std::istringstream in(r.out);
+    std::string line, last;
+    int uses = 0;
+    bool endsfirst = false;  // the lesson that first drills it ends in it
+    while (std::getline(in, line)) {
+        if (line.rfind("Lesson ", 0) == 0 && uses == 1 && last == want)
+            endsfirst = true;
+        if (line == want)
+            uses++;
+        EXPECT_NE(line, euckana("ぬ") + want);
+        last = line;
+    }
+    EXPECT_EQ(uses, 2) << "a sentence is drilled twice at most";
+    EXPECT_TRUE(endsfirst);
+
+    fs::copy_file("said.txt", fs::path(lib) / "sentences.txt");
+    auto lessons = [](const std::string &book) { return book.substr(book.find("Lesson 1:")); };
+    EXPECT_EQ(lessons(mkbook("t.tbl", "VARKU=" + lib).out), lessons(r.out));
+    EXPECT_EQ(mkbook("-S - t.tbl", "VARKU=" + lib).out.find(want), std::string::npos);
 }
