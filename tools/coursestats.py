@@ -142,7 +142,8 @@ def main():
                 k.append('s')
                 for p in parts:
                     uses[p] = uses.get(p, 0) + 1
-            elif all(p in words for p in l.split('、')):
+            elif all(p in words for p in l.split('、')) or \
+                    (l.startswith('「') and l.endswith('」') and all(p in words for p in l[1:-1].split('」「'))):
                 k.append('w')
             else:
                 k.append('d')

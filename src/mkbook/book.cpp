@@ -49,9 +49,9 @@ constexpr int sentencesfrom = 300; // characters taught before lessons close wit
 constexpr int minsentence = 8;     // a sentence line holds one or more whole sentences
 constexpr int sentenceuses = 2;    // no sentence is drilled more often
 constexpr int closingreviews = 16;
-constexpr int reviewsentences = 7; // of a closing review's 12 lines
+constexpr int reviewsentences = 8; // of a closing review's 12 lines
 constexpr int laterfrom = 40;      // lessons after which more lines are sentences
-constexpr int latersentences = 5;  // at most, from then on
+constexpr int latersentences = 4;  // at most, from then on
 constexpr double wantshare = 0.7;  // of what a lesson drills, on its chart
 static const int reviewgaps[] = {1, 4, 16};
 
@@ -211,6 +211,7 @@ struct course {
     std::vector<idline> blocked;
     std::vector<lesson> lessons;
     int comma = -1;
+    int open = -1, close = -1;     // 「 and 」
     int teaching = 0;              // lessons before the closing reviews
 };
 
@@ -433,9 +434,13 @@ static void readitems(course &cs, const coursetext &text)
             continue;
         cs.sentences.push_back({ids, ready(ids)});
     }
-    auto comma = cs.idof.find(commachar());
-    if (comma != cs.idof.end())
-        cs.comma = comma->second;
+    auto find = [&](kchar c) {
+        auto it = cs.idof.find(c);
+        return it == cs.idof.end() ? -1 : it->second;
+    };
+    cs.comma = find(commachar());
+    cs.open = find(tableeuc ? 0xA1D6 : 0x8175);
+    cs.close = find(tableeuc ? 0xA1D7 : 0x8176);
 }
 
 // One lesson's lines, chosen as if its chart showed the hand order ho.
@@ -461,15 +466,32 @@ struct builder {
             on += onchart(id) ? 1 : 0;
         return ids.empty() ? 0 : static_cast<double>(on) / static_cast<double>(ids.size());
     }
-    // A word's share, with the comma that goes before it in a line.
+    // A word's share, with the comma that goes before it in a line, or
+    // the brackets around it.
     double wordshare(const idline &ids) const
     {
-        if (!commaready())
-            return share(ids);
-        int on = onchart(cs.comma) ? 1 : 0;
-        for (int id : ids)
-            on += onchart(id) ? 1 : 0;
-        return static_cast<double>(on) / static_cast<double>(ids.size() + 1);
+        idline w = piece(ids);
+        if (!quoted() && commaready())
+            w.push_back(cs.comma);
+        return share(w);
+    }
+    bool taughtby(int id) const { return id >= 0 && cs.chars[static_cast<std::size_t>(id)].taught <= n; }
+    // Where the comma is not on the chart and the brackets are, a line's
+    // words stand in brackets, 「選択」「表示」, instead of between commas:
+    // what the lesson drills stays on its chart.
+    bool quoted() const
+    {
+        return taughtby(cs.open) && taughtby(cs.close) && onchart(cs.open) && onchart(cs.close)
+            && !(taughtby(cs.comma) && onchart(cs.comma));
+    }
+    idline piece(const idline &w) const
+    {
+        if (!quoted())
+            return w;
+        idline p = {cs.open};
+        p.insert(p.end(), w.begin(), w.end());
+        p.push_back(cs.close);
+        return p;
     }
     // What a word or a sentence brings of the characters still wanted;
     // for a sentence, a character that no word holds counts the more,
@@ -493,7 +515,7 @@ struct builder {
                 it->second = 0;
         }
     }
-    bool commaready() const { return cs.comma >= 0 && cs.chars[static_cast<std::size_t>(cs.comma)].taught <= n; }
+    bool commaready() const { return taughtby(cs.comma); }
 
     // Drawn characters of pick, one in two from also when it holds any,
     // never the same one twice running when there is a choice.
@@ -516,9 +538,10 @@ struct builder {
     }
 
     // Packs a word into the word lines, in the first that has room.
-    bool place(std::vector<idline> &wl, std::size_t room, const idline &w) const
+    bool place(std::vector<idline> &wl, std::size_t room, const idline &word) const
     {
-        bool comma = commaready();
+        bool comma = commaready() && !quoted();
+        idline w = piece(word);
         for (idline &l : wl) {
             std::size_t len = l.size() + (comma ? 1 : 0) + w.size();
             if (static_cast<int>(len) > width)
@@ -555,7 +578,7 @@ struct builder {
                     if (it.ready > n || taken.count(w) || refused.count(w))
                         continue;
                     int uses = use.words[static_cast<std::size_t>(w)];
-                    double score = needed(it.ids) + 12 * wordshare(it.ids) - 0.7 * std::min(uses, 5);
+                    double score = 2 * needed(it.ids) + 12 * wordshare(it.ids) - 0.7 * std::min(uses, 5);
                     if (best < 0 || score > bestscore) {
                         best = w;
                         bestscore = score;
@@ -618,7 +641,7 @@ struct builder {
         auto score = [&](int s) {
             const item &it = cs.sentences[static_cast<std::size_t>(s)];
             int uses = use.sentences[static_cast<std::size_t>(s)];
-            return needed(it.ids, true) + 20 * share(it.ids) + (uses == 0 ? 6 : 0);
+            return needed(it.ids, true) + 30 * share(it.ids) + (uses == 0 ? 6 : 0);
         };
         auto usable = [&](int s, std::size_t room) {
             const item &it = cs.sentences[static_cast<std::size_t>(s)];

@@ -133,15 +133,20 @@ protected:
         return reached[l.size()] ? at[l.size()] : std::vector<std::string>{};
     }
     bool issentenceline(const chars &l) const { return l.size() >= 8 && l.size() <= 36 && !sentencesof(l).empty(); }
-    // Words between commas, every one of the list.
+    // Words between commas, or each in brackets, every one of the list.
     bool iswordline(const chars &l) const
     {
-        std::size_t from = 0;
-        for (std::size_t i = 0; i <= l.size(); i++)
-            if (i == l.size() || l[i] == sjis("、")) {
+        bool quoted = !l.empty() && l.front() == sjis("「");
+        std::size_t from = quoted ? 1 : 0;
+        for (std::size_t i = from; i <= l.size(); i++)
+            if (quoted ? i == l.size() || l[i] == sjis("」") : i == l.size() || l[i] == sjis("、")) {
+                if (quoted && i == l.size())
+                    return from == i;
                 if (!words.count(join(l, from, i)))
                     return false;
-                from = i + 1;
+                if (quoted && i + 1 < l.size() && l[i + 1] != sjis("「"))
+                    return false;
+                from = i + (quoted ? 2 : 1);
             }
         return true;
     }
