@@ -136,17 +136,22 @@ protected:
     // Words between commas, or each in brackets, every one of the list.
     bool iswordline(const chars &l) const
     {
-        bool quoted = !l.empty() && l.front() == sjis("「");
-        std::size_t from = quoted ? 1 : 0;
-        for (std::size_t i = from; i <= l.size(); i++)
-            if (quoted ? i == l.size() || l[i] == sjis("」") : i == l.size() || l[i] == sjis("、")) {
-                if (quoted && i == l.size())
-                    return from == i;
+        if (!l.empty() && l.front() == sjis("「")) {
+            for (std::size_t i = 0; i < l.size();) {
+                auto close = std::find(l.begin() + static_cast<long>(i), l.end(), sjis("」"));
+                if (l[i] != sjis("「") || close == l.end()
+                    || !words.count(join(l, i + 1, static_cast<std::size_t>(close - l.begin()))))
+                    return false;
+                i = static_cast<std::size_t>(close - l.begin()) + 1;
+            }
+            return true;
+        }
+        std::size_t from = 0;
+        for (std::size_t i = 0; i <= l.size(); i++)
+            if (i == l.size() || l[i] == sjis("、")) {
                 if (!words.count(join(l, from, i)))
                     return false;
-                if (quoted && i + 1 < l.size() && l[i + 1] != sjis("「"))
-                    return false;
-                from = i + (quoted ? 2 : 1);
+                from = i + 1;
             }
         return true;
     }
