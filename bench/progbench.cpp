@@ -15,7 +15,7 @@
 // prompt. wait4's ru_maxrss is shown beside it for comparison only: it
 // also covers the child before its exec, a copy of the process that forked
 // it, which can hide the smaller program's figure behind the parent's.
-#include "driver/driver.h"
+#include "base/base.h"
 #include "lesson/lesson.h"
 #include "table/table.h"
 #include "support/fakeconsole.h"

@@ -1,6 +1,6 @@
 // varku-stats reading a practice log of a million records: a year of daily
 // practice is far less, so this bounds what a learner ever waits for.
-#include "stats/stats.h"
+#include "varkustats/varkustats.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // from the input, bytes that need not be keys, of odd length or cut by a
 // NUL, as a lesson file can hold after conversion.
 #include "common.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "drill/drill.h"
 #include "table/table.h"
 

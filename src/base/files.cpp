@@ -1,9 +1,10 @@
 // The file search that every file of the program goes through, text-mode
 // reading, and the allocation that ends the program when memory runs out.
-#include "driver/driver.h"
-#include "driver/messages.h"
-#include "term/term.h"
+#include "base/base.h"
+#include "base/basemsg.h"
 #include "term/console.h"
+#include "term/sys.h"
+#include "term/term.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,21 +13,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+const char version[] = "3.99999";
+const char *libdir = VARKU_LIBDIR;
+
 // Opens name for reading unless it is a directory: fopen opens one, and
 // the read then fails, where the search must go on instead. The open does
 // not wait for a FIFO's writer: nobody writing it would hold the program
-// there for ever, the keyboard raw and no key to end it. The reads wait
-// as always, so such a FIFO reads as empty, and one that is being written
-// gives its text. The mode is always "r" in this program.
+// there for ever, the keyboard raw and no key to end it. The reads wait,
+// so such a FIFO reads as empty, and one that is being written gives its
+// text. The mode is always "r" in this program.
 static FILE *openfile(const std::string &name, const char *mode)
 {
-    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = openunblocked(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
         return nullptr;
     }
@@ -75,7 +77,8 @@ void textopen(textfile &tf, FILE *fp)
 }
 
 // Refills the block; false when nothing is left. A Ctrl-Z ends the file
-// for good, as it did on the system these files come from.
+// for good: the systems that mark a text's end with one may leave any
+// bytes after it.
 static bool fill(textfile &tf)
 {
     if (tf.end)

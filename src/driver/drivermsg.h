@@ -18,7 +18,7 @@ inline constexpr char msgusagedate[] = "        Last modify on %s\n\n";
 inline constexpr char usagedate[] = "90-12-29";
 
 // テキストは最大%s%d%s個までです.
-inline constexpr char msgtoomany[] =
+inline constexpr char msgtoomanylessons[] =
     "\x83" "e\x83L\x83X\x83g\x82\xcd\x8d\xc5\x91\xe5%s%d%s\x8c\xc2\x82\xdc\x82\xc5\x82\xc5\x82\xb7.";
 
 // 画面が小さすぎます. %s%d%s桁, %s%d%s行以上の画面で起動して下さい.
@@ -26,11 +26,6 @@ inline constexpr char msgsmallwindow[] =
     "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xdc\x82\xb7. "
     "%s%d%s\x8c\x85, %s%d%s\x8ds\x88\xc8\x8f\xe3\x82\xcc\x89\xe6\x96\xca\x82\xc5"
     "\x8bN\x93\xae\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2.\n";
-
-// Written when memory runs out, by getmem and by the library's
-// allocations alike: straight to standard error, past the output buffer,
-// which could need memory of its own.
-inline constexpr char msgheapexhausted[] = "heap exhausted";
 
 // The texts of the pass report and the summary, in Shift_JIS. Each keeps
 // its own form: the summary's real figures stand on two lines and its real
@@ -67,8 +62,3 @@ inline constexpr char msgtotalseconds[] = "\x91\x8d\x8e\x9e\x8a\xd4 %s%ld%s \x95
 
 // The header name of the one mixed pass of -shuffle.
 inline constexpr char msgshufflename[] = "shuffled";
-
-// The practice log's failures, in ASCII so that they read the same in
-// any charset; the path and the reason follow.
-inline constexpr char msglogopen[] = "varku: cannot open the practice log ";
-inline constexpr char msglogwrite[] = "varku: cannot write the practice log ";

@@ -3,17 +3,16 @@
 //
 // Every figure is a fixed-point number in tenths, truncated toward zero.
 // The counters are 32 bits wide and every product is taken in 64 bits, so
-// the figures are the old 32-bit ones wherever those did not overflow and
-// stay right beyond that: seconds * 10000 fits in 64 bits for any 32-bit
-// count of seconds. The counters themselves are raised by the drill.
+// that no figure overflows: seconds * 10000 fits in 64 bits for any 32-bit
+// count of seconds. The pass counters are raised by the drill.
 #include "driver/driver.h"
-#include "driver/messages.h"
+#include "driver/drivermsg.h"
+#include "drill/drill.h"
 #include "term/term.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-std::int32_t passkeys, passerrors, passseconds;
 std::int32_t totalkeys, totalerrors, totalseconds;
 
 // A negative figure, which only a clock set back during an answer can

@@ -1,6 +1,6 @@
 // Escaping of the log's fields. The writer and the reader must agree byte
 // for byte, which is why both live here.
-#include "stats/stats.h"
+#include "log/logread.h"
 
 static const char hexdigits[] = "0123456789abcdef";
 

@@ -1,6 +1,6 @@
 // The practice log's record format, shared by the writer in varku
-// (driver/practicelog.cpp) and by varku-stats, and the reader and reports
-// of varku-stats.
+// (log/practicelog.cpp) and by the programs that read logs back, and the
+// readers: record by record, and summed up as varku-stats reports it.
 //
 // A log is UTF-8 text, one tab-separated record per line. Fields that hold
 // what was typed or read escape every byte that is not printable text as
@@ -73,10 +73,3 @@ bool readlog(int fd, const statsquery &q, logstats &st);
 
 // A date YYYY-MM-DD as the day number YYYYMMDD that logstats uses.
 bool parseday(const char *s, std::int32_t &day);
-
-// The reports, in UTF-8.
-std::string daytable(const logstats &st);
-std::string weakest(const logstats &st, std::size_t count);
-std::string svgchart(const logstats &st);
-// The UTF-8 text in codeset (an iconv name; ASCII stays as it is).
-std::string tocharset(const std::string &utf8, const char *codeset);

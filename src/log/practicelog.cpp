@@ -1,17 +1,17 @@
 // The practice log that VARKULOG asks for. The record format is shared with
-// varku-stats (stats/stats.h); this file only fills it in.
+// its readers (log/logread.h); this file only fills it in.
 //
 // Every record is built whole and handed to one write(2) on a descriptor
 // opened for append: a run that ends in any way keeps each record written
 // before it, and the records of two runs appending at once never mix.
 // Nothing here writes to the screen except the messages that end the run.
-#include "driver/practicelog.h"
-#include "driver/messages.h"
-#include "driver/driver.h"
-#include "drill/drill.h"
-#include "stats/stats.h"
+#include "log/practicelog.h"
+#include "log/logmsg.h"
+#include "log/logread.h"
+#include "base/base.h"
 #include "table/table.h"
 #include "term/console.h"
+#include "term/sys.h"
 #include "term/term.h"
 
 #include <array>
@@ -36,7 +36,7 @@ static std::string logpath;
 static std::string runid;
 static std::string lessonfield;       // the pass's lesson name, escaped
 static std::int32_t passnumber, passrepeat;
-static iconv_t tounicode = reinterpret_cast<iconv_t>(-1);
+static iconv_t tounicode = noconverter;
 
 [[noreturn]] static void logfail(const char *what, int err)
 {
@@ -159,16 +159,13 @@ void logopen()
     if (path == nullptr || *path == '\0')
         return;
     logpath = path;
-    // O_NONBLOCK: a FIFO without a reader fails at once instead of hanging
-    // before the first lesson.
-    logfd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    // A FIFO without a reader fails at once instead of hanging before the
+    // first lesson.
+    logfd = openunblocked(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     if (logfd < 0)
         logfail(msglogopen, errno);
-    int flags = fcntl(logfd, F_GETFL);
-    if (flags >= 0)
-        fcntl(logfd, F_SETFL, flags & ~O_NONBLOCK);
-    if (tounicode == reinterpret_cast<iconv_t>(-1))
-        tounicode = iconv_open("UTF-8", "CP932");
+    if (tounicode == noconverter)
+        tounicode = openconverter("UTF-8", "CP932");
     runid = std::to_string(conclock()) + "." + std::to_string(getpid());
     lessonfield.clear();
     writeheader();
@@ -195,7 +192,7 @@ static void addcell(std::string &text, const unsigned char *cell)
     char *ip = in, *op = out.data();
     std::size_t inleft = cell[1] != 0 ? 2 : 1, outleft = out.size();
     std::size_t len = 0;
-    if (tounicode != reinterpret_cast<iconv_t>(-1)) {
+    if (tounicode != noconverter) {
         iconv(tounicode, nullptr, nullptr, nullptr, nullptr);
         if (iconv(tounicode, &ip, &inleft, &op, &outleft) != static_cast<std::size_t>(-1) &&
             inleft == 0)
@@ -228,29 +225,20 @@ static void addmodeltext(std::string &rec, const char *model)
     addfield(rec, text);
 }
 
-// The same walk as the marked answer takes: a mark counts only where the
-// walk stands, the pair after a mark is its second stroke, and the last
-// matched pair never starts a whole character.
-static void addwhole(std::string &rec, std::size_t modelbytes)
+// One 1 or 0 for every pair of the model; a pair past the model's end
+// cannot be one of its characters and is passed over.
+static void addwhole(std::string &rec, std::size_t modelbytes, std::span<const std::int16_t> wholepairs)
 {
     std::string whole((modelbytes + 1) / 2, '0');
-    int count = matchcount < lcssize ? matchcount : lcssize - 1;
-    for (int k = 0; k < count;) {
-        if (k < count - 1 && kanjimark[static_cast<std::size_t>(k)] == 1) {
-            std::size_t unit = static_cast<std::size_t>(modelpos[static_cast<std::size_t>(k)]) / 2;
-            if (unit < whole.size())
-                whole[unit] = '1';
-            k += 2;
-        } else {
-            k++;
-        }
-    }
+    for (std::int16_t pair : wholepairs)
+        if (pair >= 0 && static_cast<std::size_t>(pair) < whole.size())
+            whole[static_cast<std::size_t>(pair)] = '1';
     rec += '\t';
     rec += whole;
 }
 
-void logline(const char *model, const char *answer, std::int32_t errors,
-             std::int32_t seconds, std::int64_t millis)
+void logline(const char *model, const char *answer, std::span<const std::int16_t> wholepairs,
+             std::int32_t errors, std::int32_t seconds, std::int64_t millis)
 {
     if (logfd < 0)
         return;
@@ -262,13 +250,12 @@ void logline(const char *model, const char *answer, std::int32_t errors,
     addnumber(rec, errors);
     addnumber(rec, seconds);
     addnumber(rec, millis);
-    addwhole(rec, std::strlen(model));
+    addwhole(rec, std::strlen(model), wholepairs);
     rec += '\n';
     writerecord(rec);
 }
 
-// After the pass report: the counters still hold the pass's figures.
-void logpassend(bool interrupted)
+void logpassend(bool interrupted, std::int32_t keys, std::int32_t errors, std::int32_t seconds)
 {
     if (logfd < 0)
         return;
@@ -276,9 +263,9 @@ void logpassend(bool interrupted)
     passrecordstart(rec, 'P');
     addnumber(rec, passnumber);
     addnumber(rec, passrepeat);
-    addnumber(rec, passkeys);
-    addnumber(rec, passerrors);
-    addnumber(rec, passseconds);
+    addnumber(rec, keys);
+    addnumber(rec, errors);
+    addnumber(rec, seconds);
     addnumber(rec, interrupted ? 1 : 0);
     rec += '\n';
     writerecord(rec);

@@ -4,7 +4,7 @@
 // The log is read in large blocks and each line is taken apart in place,
 // so a log of a million records takes a fraction of a second. A line of
 // more than a block is damaged by definition: no writer makes one.
-#include "stats/stats.h"
+#include "log/logread.h"
 
 #include <array>
 #include <cerrno>

@@ -3,6 +3,7 @@
 // error stream, turned into UTF-8 when the locale is a UTF-8 one; standard
 // output carries only the book.
 #include "term/console.h"
+#include "term/sys.h"
 #include "term/term.h"
 
 #include <cerrno>
@@ -13,18 +14,10 @@
 #include <string>
 #include <unistd.h>
 
+// A message that cannot be written has nowhere else to go.
 static void writeall(const char *s, std::size_t n)
 {
-    while (n > 0) {
-        ssize_t w = write(STDERR_FILENO, s, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        s += w;
-        n -= static_cast<std::size_t>(w);
-    }
+    writeall(STDERR_FILENO, s, n);
 }
 
 void conopen() {}
@@ -32,8 +25,8 @@ void conopen() {}
 void conwrite(const char *s, std::size_t n)
 {
     const char *codeset = nl_langinfo(CODESET);
-    iconv_t cd = std::strcmp(codeset, "UTF-8") == 0 ? iconv_open("UTF-8", "CP932") : iconv_t(-1);
-    if (cd == iconv_t(-1)) {
+    iconv_t cd = std::strcmp(codeset, "UTF-8") == 0 ? openconverter("UTF-8", "CP932") : noconverter;
+    if (cd == noconverter) {
         writeall(s, n);
         return;
     }

@@ -1,7 +1,8 @@
 // varku-stats: the practice log that varku keeps under VARKULOG, read back
 // as progress by day and the characters that hold the learner back.
-#include "stats/stats.h"
+#include "varkustats/varkustats.h"
 #include "term/console.h"
+#include "term/sys.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -101,14 +102,11 @@ int main(int argc, char **argv)
 {
     options o;
     readoptions(argc, argv, o);
-    // O_NONBLOCK only for the open: a FIFO without a writer then reads as
-    // an empty log instead of hanging, and a slow writer is still waited for.
-    int fd = open(o.log, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A FIFO without a writer reads as an empty log instead of hanging,
+    // and a slow writer is still waited for.
+    int fd = openunblocked(o.log, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         fail("cannot open ", o.log, std::strerror(errno));
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     logstats st;
     if (!readlog(fd, o.q, st))
         fail("cannot read ", o.log, std::strerror(errno));

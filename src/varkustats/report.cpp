@@ -1,6 +1,7 @@
 // The text reports of varku-stats: progress by day with a bar chart, the
 // weakest characters, and the conversion to the terminal's charset.
-#include "stats/stats.h"
+#include "varkustats/varkustats.h"
+#include "term/sys.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -137,7 +138,7 @@ std::string tocharset(const std::string &utf8, const char *codeset)
 {
     if (std::strcmp(codeset, "UTF-8") == 0)
         return utf8;
-    iconv_t cd = iconv_open(codeset, "UTF-8");
+    iconv_t cd = openconverter(codeset, "UTF-8");
     std::string out;
     const auto *u = reinterpret_cast<const unsigned char *>(utf8.data());
     std::size_t at = 0;
@@ -152,14 +153,14 @@ std::string tocharset(const std::string &utf8, const char *codeset)
         char buf[16];
         char *ip = const_cast<char *>(utf8.data() + at), *op = buf;
         std::size_t inleft = len, outleft = sizeof buf;
-        if (cd != reinterpret_cast<iconv_t>(-1) &&
+        if (cd != noconverter &&
             iconv(cd, &ip, &inleft, &op, &outleft) != static_cast<std::size_t>(-1) && inleft == 0)
             out.append(buf, sizeof buf - outleft);
         else
             out += '?';
         at += len;
     }
-    if (cd != reinterpret_cast<iconv_t>(-1))
+    if (cd != noconverter)
         iconv_close(cd);
     return out;
 }

@@ -1,7 +1,7 @@
 // The picture of varku-stats: speed and error rate by day as an SVG line
 // chart, speed on the left scale and error rate on the right. Only ASCII
 // goes into it, so it needs no escaping beyond what the dates hold (none).
-#include "stats/stats.h"
+#include "varkustats/varkustats.h"
 
 #include <algorithm>
 #include <cstdio>

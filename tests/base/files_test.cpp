@@ -1,7 +1,7 @@
 // The file search (home expansion, the plain name, then the library
 // directory; directories are no files) and text-mode reading in the
 // pieces that line-based readers rely on.
-#include "driver/driver.h"
+#include "base/base.h"
 #include "table/tablefile.h"
 
 #include <gtest/gtest.h>

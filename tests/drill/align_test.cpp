@@ -3,7 +3,7 @@
 // The model lines are made of a, b, c, d, x, y and z, which are keys in
 // both layouts; the stroke table knows ab as 亜 and cd as 唖.
 #include "drill/drill.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "support/fakeconsole.h"
 #include "table/table.h"
 #include "term/term.h"
@@ -58,12 +58,19 @@ protected:
         align(model.c_str(), answer.c_str());
         std::string limit = fakeoutput();
         EXPECT_EQ(limit, "") << "model " << model << " answer " << answer;
-        showresult(answer.c_str());
+        showresult(answer.c_str(), wholekanji);
         aligned a;
+        std::vector<std::pair<int, int>> marked, whole;
         for (int k = 0; k < matchcount; k++) {
             a.pairs.emplace_back(modelpos[k], answerpos[k]);
             a.marks.push_back(kanjimark[k]);
+            if (kanjimark[k] == 1)
+                marked.emplace_back(answerpos[k], modelpos[k] / 2);
         }
+        // The whole kanji handed on are the marked pairs, in typing order.
+        for (int w = 0; w < wholekanji.count; w++)
+            whole.emplace_back(wholekanji.answerat[w], wholekanji.modelpair[w]);
+        EXPECT_EQ(whole, marked) << "model " << model << " answer " << answer;
         a.errors = passerrors - before;
         a.shown = fakeoutput();
         return a;

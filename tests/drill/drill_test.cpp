@@ -2,7 +2,7 @@
 // end keys and limits, the timing, and the drill of a small lesson built
 // here, all on the fake console.
 #include "drill/drill.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "table/table.h"
@@ -207,7 +207,7 @@ TEST_F(drilltest, answers)
 // Ctrl-C ends the answer; its keys are not counted.
 TEST_F(drilltest, interruptedanswer)
 {
-    for (unsigned char e : {0xFF, 0x20}) {
+    for (unsigned char e : {noendkey, static_cast<unsigned char>(0x20)}) {
         endkey = e;
         passkeys = 4;
         char answer[answersize] = {};

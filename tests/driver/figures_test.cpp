@@ -2,6 +2,7 @@
 // written in readable Japanese and turned into Shift_JIS here, so they do
 // not share the program's own escapes.
 #include "driver/driver.h"
+#include "drill/drill.h"
 #include "support/fakeconsole.h"
 #include "table/tablefile.h"
 #include "term/term.h"

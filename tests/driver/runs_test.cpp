@@ -2,6 +2,7 @@
 // the shuffle's generator and a mixed pool of known order. The lessons
 // are small files written here, named by their full paths.
 #include "driver/driver.h"
+#include "drill/drill.h"
 #include "lesson/lesson.h"
 #include "support/fakeconsole.h"
 #include "support/shown.h"
@@ -121,7 +122,7 @@ TEST_F(runstest, repeatcounts)
 // A count of 0 or less loads the lesson and runs no pass.
 TEST_F(runstest, nopass)
 {
-    for (std::int16_t repeat : {0, -2}) {
+    for (std::int16_t repeat : {std::int16_t{0}, std::int16_t{-2}}) {
         lessons({{"a", repeat}});
         totalkeys = totalerrors = totalseconds = 9;
         fakekeys("Z");

@@ -23,7 +23,7 @@
 namespace {
 
 using namespace e2e;
-const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
+const std::string statsbin = VARKU_STATS_BIN;
 
 std::string utf8(const std::string &sjis)
 {

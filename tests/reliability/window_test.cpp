@@ -3,6 +3,8 @@
 // the terminal description that leaves no work area, ends the run with a
 // plain message before the help pages or a lesson draw anything; the
 // banner, the table and the usage banner come first as always.
+#include "base/base.h"
+#include "drill/drill.h"
 #include "driver/driver.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"

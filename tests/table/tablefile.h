@@ -3,7 +3,7 @@
 // the Shift_JIS form of a readable text to compare messages against.
 #pragma once
 
-#include "driver/driver.h"
+#include "base/base.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // varku-stats on a fixture log: the days, the rates, the weakest
 // characters, the options, the lines it passes over, and its SVG.
-#include "stats/stats.h"
+#include "varkustats/varkustats.h"
 
 #include <cstdlib>
 #include <ctime>
