@@ -21,6 +21,7 @@
 // whole character or not.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -40,6 +41,80 @@ void logescape(std::string &out, std::string_view s, bool utf8 = true);
 bool logunescape(std::string &out, std::string_view field);
 // Length of the valid UTF-8 sequence of a printable character at s, or 0.
 std::size_t utf8seq(const unsigned char *s, std::size_t n);
+// The bytes of an escaped field: the field itself when it holds no escape
+// (the common case, found quickly), else its unescaped bytes in scratch.
+// False where logunescape is.
+bool logfieldbytes(std::string_view field, std::string &scratch, std::string_view &bytes);
+
+// ---- Reading a log record by record ----
+//
+// The lines of a log, read from a descriptor in large blocks. A line of
+// more than a block is no record (no writer makes one) and is passed over,
+// and counted. A last line without its newline, which a run that ended
+// while writing leaves, is passed on like the others: only the record
+// check can tell whether it is whole.
+class loglines {
+public:
+    explicit loglines(int fd);
+    // The next line, without its newline; it stays valid until the next
+    // call. False at the end of the log, or when a read fails (error()).
+    bool next(std::string_view &line);
+    int error() const { return err; }            // errno of a failed read, else 0
+    std::int64_t toolong() const { return longlines; }
+
+private:
+    int fd;
+    std::vector<char> buf;
+    std::size_t start = 0, end = 0;
+    bool skipping = false;                       // inside a line longer than a block
+    bool eof = false;
+    int err = 0;
+    std::int64_t longlines = 0;
+};
+
+// The records, their numbers read and their shape checked. Every
+// string_view points into the line; the text fields (LESSON, TEXT, PAIRS,
+// KEYS, LAYOUTNAME) are still escaped: logfieldbytes gives their bytes.
+enum class logkind { damaged, header, run, line, pass };
+
+struct headerrecord {
+    std::int64_t version;
+    std::string_view layoutname;
+};
+
+struct runrecord {
+    std::int64_t time;
+    std::string_view run, layoutname, layout, version;   // layout: 40 distinct keys
+};
+
+struct linerecord {
+    std::int64_t time;
+    std::string_view run, lesson, text, pairs, keys;
+    std::int64_t errors, seconds, millis;              // errors, millis >= 0
+    std::string_view whole;                            // unchecked
+};
+
+struct passrecord {
+    std::int64_t time;
+    std::string_view run, lesson;
+    std::int64_t pass, repeat, keys, errors, seconds;
+    bool interrupted;
+};
+
+struct logrecord {
+    logkind kind = logkind::damaged;
+    headerrecord header{};
+    runrecord run{};
+    linerecord line{};
+    passrecord pass{};
+};
+
+// Takes one line apart into rec; rec.kind says which record it is, or
+// damaged for a line that is no record of this format (a header of
+// another version too). Returns rec.kind.
+logkind parserecord(std::string_view line, logrecord &rec);
+
+// ---- Reading a log summed up, as varku-stats reports it ----
 
 // What varku-stats is asked for.
 struct statsquery {

@@ -1,9 +1,8 @@
 // Reading a practice log into the figures of varku-stats: days, weakest
 // characters, and the count of lines that are not records of this format.
 //
-// The log is read in large blocks and each line is taken apart in place,
-// so a log of a million records takes a fraction of a second. A line of
-// more than a block is damaged by definition: no writer makes one.
+// The lines come from loglines and parserecord (records.cpp); what is
+// summed here is only what the reports need.
 #include "log/logread.h"
 
 #include <array>
@@ -12,14 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
-
-constexpr std::size_t blocksize = 1 << 20;
-constexpr int maxfields = 12;
-
-struct fields {
-    std::array<std::string_view, maxfields> f;
-    int n = 0;
-};
 
 // A cell's counts; a cell may carry other characters in other runs (another
 // stroke table), which go to the overflow list of the reader.
@@ -47,44 +38,8 @@ struct reader {
     std::int32_t curday = 0;
     daystat *today = nullptr;          // the entry of curday, once counted
     std::string text, pairs, keys;     // unescaped fields, reused
-    fields fs;                         // the line in hand, split
+    logrecord rec;                     // the line in hand, taken apart
 };
-
-static void split(std::string_view line, fields &fs)
-{
-    fs.n = 0;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t tab = line.find('\t', start);
-        if (fs.n == maxfields)
-            return;
-        if (tab == std::string_view::npos) {
-            fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start);
-            return;
-        }
-        fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start, tab - start);
-        start = tab + 1;
-    }
-}
-
-static bool number(std::string_view s, std::int64_t &v)
-{
-    std::size_t i = 0;
-    bool neg = !s.empty() && s[0] == '-';
-    if (neg)
-        i = 1;
-    if (i == s.size() || s.size() - i > 18)
-        return false;
-    v = 0;
-    for (; i < s.size(); i++) {
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    if (neg)
-        v = -v;
-    return true;
-}
 
 // The day of t, computed afresh only when t leaves the day in hand: the
 // records of a log mostly come in the order of time.
@@ -123,20 +78,6 @@ static daystat &dayfor(reader &r, std::int64_t t)
     return *r.today;
 }
 
-static bool validlayout(std::string_view layout)
-{
-    if (layout.size() != layoutkeys)
-        return false;
-    std::array<bool, 256> seen{};
-    for (char c : layout) {
-        auto b = static_cast<unsigned char>(c);
-        if (b <= ' ' || b >= 0x7f || seen[b])
-            return false;
-        seen[b] = true;
-    }
-    return true;
-}
-
 static const runlayout *layoutof(reader &r, std::string_view id)
 {
     if (r.lastrunat < r.runs.size() && r.runs[r.lastrunat].id == id)
@@ -157,36 +98,32 @@ static void resetcounts(reader &r)
     r.others.clear();
 }
 
-static bool runrecord(reader &r, const fields &fs)
+static void countrun(reader &r, const runrecord &rec)
 {
-    std::int64_t t;
-    if (fs.n != 6 || !number(fs.f[1], t) || fs.f[2].empty() || !validlayout(fs.f[4]))
-        return false;
     runlayout rl;
-    rl.id = fs.f[2];
+    rl.id = rec.run;
     rl.pos.fill(-1);
     for (int p = 0; p < layoutkeys; p++)
-        rl.pos[static_cast<unsigned char>(fs.f[4][static_cast<std::size_t>(p)])] =
+        rl.pos[static_cast<unsigned char>(rec.layout[static_cast<std::size_t>(p)])] =
             static_cast<std::int8_t>(p);
     r.runs.push_back(rl);
     r.lastrunat = r.runs.size() - 1;
     if (r.st.layout.empty()) {
-        r.st.layout = fs.f[4];
+        r.st.layout = rec.layout;
         r.st.layoutname.clear();
-        logunescape(r.st.layoutname, fs.f[3]);
+        logunescape(r.st.layoutname, rec.layoutname);
     }
     if (r.q.lastrun) {
         resetcounts(r);
-        r.currentrun = fs.f[2];
+        r.currentrun = rec.run;
     }
-    return true;
 }
 
-static bool wanted(reader &r, const fields &fs, std::int64_t t)
+static bool wanted(reader &r, std::string_view run, std::string_view lesson, std::int64_t t)
 {
-    if (r.q.lastrun && fs.f[2] != r.currentrun)
+    if (r.q.lastrun && run != r.currentrun)
         return false;
-    if (!r.q.lesson.empty() && fs.f[3] != r.lessonkey)
+    if (!r.q.lesson.empty() && lesson != r.lessonkey)
         return false;
     if (r.q.fromday != 0 || r.q.today != 0) {
         std::int32_t day = daykey(r, t);
@@ -196,19 +133,10 @@ static bool wanted(reader &r, const fields &fs, std::int64_t t)
     return true;
 }
 
-static bool passrecord(reader &r, const fields &fs)
+static void countpass(reader &r, const passrecord &rec)
 {
-    std::int64_t t, v;
-    if (fs.n != 10 || !number(fs.f[1], t))
-        return false;
-    for (int i = 4; i < 9; i++)
-        if (!number(fs.f[static_cast<std::size_t>(i)], v))
-            return false;
-    if (fs.f[9] != "0" && fs.f[9] != "1")
-        return false;
-    if (wanted(r, fs, t))
-        dayfor(r, t).passes++;
-    return true;
+    if (wanted(r, rec.run, rec.lesson, rec.time))
+        dayfor(r, rec.time).passes++;
 }
 
 static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
@@ -230,40 +158,6 @@ static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
             return;
         }
     r.others.push_back(charstat{code, first, second, 1, whole ? 1 : 0});
-}
-
-// A field as its bytes: most fields hold no escape and are used in place.
-// Eight bytes at a time, a word holds a byte that needs a look when one of
-// its bytes is below 0x20, 0x7F or the backslash (the classic zero-byte
-// tests; a false alarm only costs the byte-wise look).
-static bool plainword(std::uint64_t x)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-    auto zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    return (((x - ones * 0x20) & ~x & highs) | zero(x ^ (ones * 0x7f)) | zero(x ^ (ones * 0x5c))) == 0;
-}
-
-static bool fieldbytes(std::string_view field, std::string &scratch, std::string_view &bytes)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= field.size(); i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, field.data() + i, 8);
-        if (!plainword(x))
-            break;
-    }
-    for (; i < field.size(); i++) {
-        auto c = static_cast<unsigned char>(field[i]);
-        if (c < 0x20 || c == 0x7f || c == '\\') {
-            scratch.clear();
-            if (!logunescape(scratch, field))
-                return false;
-            bytes = scratch;
-            return true;
-        }
-    }
-    bytes = field;
-    return true;
 }
 
 // One character of the model text: its length and code point, or 0 when
@@ -337,47 +231,43 @@ static bool countline(reader &r, const runlayout *rl, std::string_view textfield
     return true;
 }
 
-static bool linerecord(reader &r, const fields &fs)
+static bool countlinerecord(reader &r, const linerecord &rec)
 {
-    std::int64_t t, errors, seconds, millis;
-    if (fs.n != 11 || !number(fs.f[1], t) || !number(fs.f[7], errors) ||
-        !number(fs.f[8], seconds) || !number(fs.f[9], millis) || errors < 0 || millis < 0)
-        return false;
-    if (!wanted(r, fs, t))
+    if (!wanted(r, rec.run, rec.lesson, rec.time))
         return true;
     std::string_view text, pairs, keys;
-    if (!fieldbytes(fs.f[4], r.text, text) || !fieldbytes(fs.f[5], r.pairs, pairs) ||
-        !fieldbytes(fs.f[6], r.keys, keys))
+    if (!logfieldbytes(rec.text, r.text, text) || !logfieldbytes(rec.pairs, r.pairs, pairs) ||
+        !logfieldbytes(rec.keys, r.keys, keys))
         return false;
-    if (!countline(r, layoutof(r, fs.f[2]), text, pairs, fs.f[10]))
+    if (!countline(r, layoutof(r, rec.run), text, pairs, rec.whole))
         return false;
-    daystat &d = dayfor(r, t);
+    daystat &d = dayfor(r, rec.time);
     d.lines++;
     d.keys += static_cast<std::int64_t>(keys.size());
-    d.errors += errors;
-    d.millis += millis;
+    d.errors += rec.errors;
+    d.millis += rec.millis;
     return true;
-}
-
-static bool header(const fields &fs)
-{
-    std::int64_t v;
-    return fs.n == 3 && number(fs.f[1], v) && v == logversion;
 }
 
 static void record(reader &r, std::string_view line)
 {
-    fields &fs = r.fs;
-    split(line, fs);
-    bool ok = false;
-    if (fs.f[0] == "L")
-        ok = linerecord(r, fs);
-    else if (fs.f[0] == "P")
-        ok = passrecord(r, fs);
-    else if (fs.f[0] == "R")
-        ok = runrecord(r, fs);
-    else if (fs.f[0] == logmagic)
-        ok = header(fs);
+    bool ok = true;
+    switch (parserecord(line, r.rec)) {
+    case logkind::line:
+        ok = countlinerecord(r, r.rec.line);
+        break;
+    case logkind::pass:
+        countpass(r, r.rec.pass);
+        break;
+    case logkind::run:
+        countrun(r, r.rec.run);
+        break;
+    case logkind::header:
+        break;
+    case logkind::damaged:
+        ok = false;
+        break;
+    }
     if (ok)
         r.st.records++;
     else
@@ -406,43 +296,15 @@ bool readlog(int fd, const statsquery &q, logstats &st)
 {
     reader r{q, st, {}, {}, 0, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
     logescape(r.lessonkey, q.lesson);
-    std::vector<char> buf(blocksize);
-    std::size_t have = 0;
-    bool skipping = false;         // inside a line longer than a block
-    for (;;) {
-        ssize_t n = read(fd, buf.data() + have, buf.size() - have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        std::size_t end = have + static_cast<std::size_t>(n);
-        std::size_t start = 0;
-        for (;;) {
-            const void *nl = std::memchr(buf.data() + start, '\n', end - start);
-            if (nl == nullptr)
-                break;
-            std::size_t at = static_cast<std::size_t>(static_cast<const char *>(nl) - buf.data());
-            if (!skipping)
-                record(r, std::string_view(buf.data() + start, at - start));
-            skipping = false;
-            start = at + 1;
-        }
-        have = end - start;
-        if (have == buf.size()) {
-            if (!skipping)
-                st.damaged++;
-            skipping = true;
-            have = 0;
-        } else if (start > 0) {
-            std::memmove(buf.data(), buf.data() + start, have);
-        }
+    loglines lines(fd);
+    std::string_view line;
+    while (lines.next(line))
+        record(r, line);
+    if (lines.error() != 0) {
+        errno = lines.error();
+        return false;
     }
-    // A last line without its newline was cut short by a run that ended
-    // while writing it, unless it reads as a whole record.
-    if (have > 0 && !skipping)
-        record(r, std::string_view(buf.data(), have));
+    st.damaged += lines.toolong();
     finish(r);
     return true;
 }
