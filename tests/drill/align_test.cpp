@@ -5,6 +5,7 @@
 #include "drill/drill.h"
 #include "base/base.h"
 #include "support/fakeconsole.h"
+#include "support/keys.h"
 #include "table/table.h"
 #include "term/term.h"
 
@@ -37,20 +38,13 @@ protected:
         tokenterm();
         initkeypos();
         std::memcpy(savedtab, showtab, sizeof savedtab);
-        setcell('a', 'b', kanjiab);
-        setcell('c', 'd', kanjicd);
+        setcell(keyof('a'), keyof('b'), kanjiab);
+        setcell(keyof('c'), keyof('d'), kanjicd);
         passerrors = 0;
         fakeoutput();
     }
 
     void TearDown() override { std::memcpy(showtab, savedtab, sizeof savedtab); }
-
-    static void setcell(char c1, char c2, const std::string &sjis)
-    {
-        unsigned char *cell = showtab[keyof(static_cast<unsigned char>(c1))][keyof(static_cast<unsigned char>(c2))];
-        cell[0] = static_cast<unsigned char>(sjis[0]);
-        cell[1] = static_cast<unsigned char>(sjis[1]);
-    }
 
     static aligned run(const std::string &model, const std::string &answer)
     {

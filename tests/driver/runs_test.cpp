@@ -1,6 +1,7 @@
 // The lesson runs on the fake console: repeat counts, Ctrl-C in a pass,
 // the shuffle's generator and a mixed pool of known order. The lessons
 // are small files written here, named by their full paths.
+#include "support/text.h"
 #include "driver/driver.h"
 #include "drill/drill.h"
 #include "lesson/lesson.h"
@@ -63,10 +64,7 @@ protected:
     }
     void write(const char *name, const char *text)
     {
-        FILE *fp = std::fopen((dir + "/" + name).c_str(), "w");
-        ASSERT_NE(fp, nullptr);
-        std::fputs(text, fp);
-        std::fclose(fp);
+        writefile(dir + "/" + name, text);
     }
     // The lesson list from (name, repeat) pairs.
     void lessons(std::vector<std::pair<const char *, std::int16_t>> specs)

@@ -3,6 +3,7 @@
 // stopped clock of libfaketime where it can be had.
 #pragma once
 
+#include "support/keys.h"
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -20,11 +21,6 @@ inline std::string kanji(int first, int second)
     int seq = second * 40 + first;
     int t = seq % 188;
     return {static_cast<char>(0x89 + seq / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x80 + t - 63)};
-}
-
-inline std::string keys(int first, int second)
-{
-    return {qwerty[first], qwerty[second]};
 }
 
 // zekin.tbl with those kanji.

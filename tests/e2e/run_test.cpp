@@ -4,6 +4,7 @@
 // Answers are immediate, so figures read from the real clock are checked
 // against each other; the tests that need fixed seconds or a fixed shuffle
 // seed stop the clock with libfaketime and are skipped where it is absent.
+#include "support/text.h"
 #include "e2e/fixture.h"
 #include "e2e/pty.h"
 #include "support/shown.h"
@@ -38,10 +39,10 @@ const std::string perminutetext = "\x96\x88\x95\xaa ";              // 毎分
 const std::string perkeytext = "\x96\x88\x91\xc5\x8c\xae ";         // 毎打鍵
 
 // The drilled lines of the lessons: a has two, b two.
-const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keys(25, 20) + keys(26, 21);
-const std::string l2 = kanji(27, 22), l2keys = keys(27, 22);
-const std::string m1 = kanji(30, 31), m1keys = keys(30, 31);
-const std::string m2 = kanji(5, 6) + kanji(7, 8), m2keys = keys(5, 6) + keys(7, 8);
+const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keysin(qwerty, {25, 20, 26, 21});
+const std::string l2 = kanji(27, 22), l2keys = keysin(qwerty, {27, 22});
+const std::string m1 = kanji(30, 31), m1keys = keysin(qwerty, {30, 31});
+const std::string m2 = kanji(5, 6) + kanji(7, 8), m2keys = keysin(qwerty, {5, 6, 7, 8});
 
 std::string crlf(const std::string &s)
 {
@@ -52,14 +53,6 @@ std::string crlf(const std::string &s)
         out += c;
     }
     return out;
-}
-
-std::size_t count(const std::string &text, const std::string &what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
 }
 
 // The model lines in the order they were shown.
@@ -95,10 +88,7 @@ protected:
 
     static void write(const std::string &name, const std::string &text)
     {
-        FILE *fp = std::fopen((dir + "/" + name).c_str(), "wb");
-        ASSERT_NE(fp, nullptr);
-        std::fwrite(text.data(), 1, text.size(), fp);
-        std::fclose(fp);
+        writefile(dir + "/" + name, text);
     }
     static void SetUpTestSuite()
     {

@@ -1,5 +1,6 @@
 // The practice log on the fake console: the records byte for byte, the
 // escaping, the file's mode, appending, and every way the log can fail.
+#include "support/keys.h"
 #include "base/base.h"
 #include "log/practicelog.h"
 #include "drill/drill.h"
@@ -28,21 +29,6 @@ const char layoutname[] = "dvorak";
 #else
 const char layoutname[] = "qwerty";
 #endif
-
-// Key characters by position, so that the same test reads in both layouts.
-std::string keys(std::initializer_list<int> positions)
-{
-    std::string s;
-    for (int p : positions)
-        s += keylayout[p];
-    return s;
-}
-
-void setcell(int a, int b, unsigned char c1, unsigned char c2)
-{
-    showtab[a][b][0] = c1;
-    showtab[a][b][1] = c2;
-}
 
 std::string readfile(const std::string &path)
 {
@@ -79,9 +65,9 @@ protected:
         fakeoutput();
         initkeypos();
         // 漢 at (a, b), 字 at (c, d), 表 (trail byte 0x5C) at (e, f)
-        setcell(10, 11, 0x8a, 0xbf);
-        setcell(12, 13, 0x8e, 0x9a);
-        setcell(14, 15, 0x95, 0x5c);
+        setcell(10, 11, "\x8a\xbf");
+        setcell(12, 13, "\x8e\x9a");
+        setcell(14, 15, "\x95\x5c");
         run = "1766200000." + std::to_string(getpid());
     }
 
@@ -399,7 +385,7 @@ TEST_F(practicelog, statsreadswhatthelogwrites)
 {
     setenv("TZ", "UTC", 1);
     tzset();
-    setcell(16, 17, 0x80, 0x00);        // a cell no charset holds
+    setcell(16, 17, std::string("\x80\0", 2));        // a cell no charset holds
     logopen();
     logpassbegin("l", 1, 1);
     std::string model = keys({10, 11}) + "A!" + keys({14, 15, 16, 17});

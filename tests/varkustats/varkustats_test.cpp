@@ -1,5 +1,6 @@
 // varku-stats on a fixture log: the days, the rates, the weakest
 // characters, the options, the lines it passes over, and its SVG.
+#include "support/text.h"
 #include "varkustats/varkustats.h"
 
 #include <cstdlib>
@@ -51,9 +52,7 @@ protected:
 
     void write(const std::string &text)
     {
-        FILE *fp = std::fopen(path.c_str(), "w");
-        std::fwrite(text.data(), 1, text.size(), fp);
-        std::fclose(fp);
+        writefile(path, text);
     }
 
     logstats read(const statsquery &q = {})
