@@ -4,7 +4,8 @@
 // The pass report and the totals are the driver's (figures.cpp); the lesson
 // runs (runs.cpp) call lessonhead, drill and the report for every pass.
 // Limits: an answer holds 126 keys; the 127th key before an end key ends
-// the program with a message, as learners' habits expect.
+// the program with a message: no lesson line needs that many, so such an
+// answer is a stuck key, not a learner typing.
 #include "drill/drill.h"
 #include "drill/drillmsg.h"
 #include "log/practicelog.h"
@@ -27,8 +28,9 @@ constexpr int keylinefeed = 0x0A;
 // interrupt test again.
 constexpr unsigned char keyinterrupt = 0xFF;
 static_assert(keyinterrupt == noendkey);
-// Ctrl-] was to call up a help on the stroke of a kanji; it still counts
-// toward the limit, so that a stuck key cannot loop for ever.
+// Ctrl-] is kept for a help on the stroke of a kanji, which says it is not
+// there yet; it still counts toward the limit, so that a stuck key cannot
+// loop for ever.
 constexpr int keyhelp = 0x1D;
 constexpr std::int16_t maxkeys = answersize - 1;
 

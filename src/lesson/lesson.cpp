@@ -81,7 +81,8 @@ void readlines(char **slots, int room, textfile &tf)
         if (buf[0] == '#')
             continue;
         // "L" is the first letter of the book's next header; a form feed
-        // ends a lesson in files of old.
+        // ends a lesson too, so that a file printed a lesson to a page
+        // reads as its lessons.
         if (buf[0] == 'L' || buf[0] == '\f')
             break;
         // Only a newline is dropped: a last line without one, or a piece

@@ -73,8 +73,9 @@ private:
 };
 
 // The records, their numbers read and their shape checked. Every
-// string_view points into the line; the text fields (LESSON, TEXT, PAIRS,
-// KEYS, LAYOUTNAME) are still escaped: logfieldbytes gives their bytes.
+// string_view points into the line, which must outlive the record; the
+// text fields (LESSON, TEXT, PAIRS, KEYS, LAYOUTNAME) are still escaped:
+// logfieldbytes gives their bytes.
 enum class logkind { damaged, header, run, line, pass };
 
 struct headerrecord {

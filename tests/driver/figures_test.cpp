@@ -110,7 +110,7 @@ const statrow reportrows[] = {
       "エラーレート <yellow> 140.0 <n>%."}},
     {"no completed answer, some seconds", 0, 0, 4, {"毎分 <cyan>0.0<n> 打鍵."}},
     {"no completed answer within one second: only the newline", 0, 0, 0, {""}},
-    {"beyond the old 16-bit keys and the 32-bit products", 40000, 0, 300000,
+    {"keys beyond 16 bits and products beyond 32 bits", 40000, 0, 300000,
      {"毎打鍵 <cyan>7500.0<n> ミリ秒, 毎分 <cyan>8.0<n> 打鍵.",
       "(実成積)",
       "毎打鍵 <cyan>7500.0<n> ミリ秒,  毎分 <cyan>8.0<n> 打鍵.",
