@@ -13,6 +13,7 @@ cmake --build "$work/build" -j"$(nproc)" >/dev/null
 cmake --install "$work/build" >/dev/null
 for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats \
          lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1 \
+         lib/varku/words.txt lib/varku/sentences.txt lib/varku/chars.tsv lib/varku/blocklist.txt \
          share/man/man1/varku-dvorak.1; do
     [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
@@ -24,3 +25,7 @@ case "$out" in
     *"Press [return] key."*) ;;
     *) echo "the installed varku did not reach lesson 1:"; printf '%s\n' "$out" | head -20; exit 1 ;;
 esac
+# The installed varku-mkbook finds the table, words, sentences, counts and
+# blocklist where the install put them, and makes the bundled course.
+env -u VARKU LC_ALL=C "$prefix/bin/varku-mkbook" -o book
+cmp -s book "$src/data/OKKRATXT" || { echo "the installed varku-mkbook does not remake the bundled course"; exit 1; }
