@@ -42,6 +42,10 @@ def kanaonly(w):
     return all('\u3041' <= c <= '\u30ff' or c == 'ー' for c in w)
 
 
+def mixed(w):
+    return any('\u3041' <= c <= '\u309f' for c in w) and any('\u30a1' <= c <= '\u30fa' for c in w)
+
+
 def tohira(w):
     return ''.join(chr(ord(c) - 0x60) if '\u30a1' <= c <= '\u30f6' else c for c in w)
 
@@ -148,6 +152,9 @@ def spelt(word, reading, byhead, byreading, written):
     kana = [e for e in byhead.get(word, []) if e.head == e.reading]
     if kana:
         return (word, word) if clean(kana[0]) else None
+    # A reading that mixes hiragana and katakana (ソれん) is nobody's spelling.
+    if mixed(word):
+        return None
     same = [e for e in byreading.get(tohira(word), []) if e.reading == word]
     if not same:
         return None

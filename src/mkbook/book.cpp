@@ -15,9 +15,11 @@
 // are what every line needs.
 //
 // Review is spaced: a character comes back 1, 4 and 16 lessons after
-// it is taught, in the next lesson of its own hand order at or after that
+// it is taught, in a lesson of its own hand order at or soon after that
 // distance, inside a word or a sentence. Closing reviews at the end take
-// the characters taught last, and sentences most of all.
+// the characters taught last, and sentences most of all. Where the comma
+// is not on a lesson's chart and the brackets 「」 are, its words stand in
+// brackets instead of between commas.
 //
 // Lesson lines hold only two-byte characters of the table, at most 36 of
 // them (72 keys), so that an answer with a few extra keys still fits the
