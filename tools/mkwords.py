@@ -23,7 +23,9 @@ hold it and only characters of the table, with a count of 0.
 
 A word is also left out when its main sense (the tags before the first
 gloss) is vulgar, derogatory, sensitive, rude (X), archaic, obsolete or
-obscure, and when it holds a word of the blocklist.
+obscure, when it holds a word of the blocklist, and when it is a kana
+word that is rare in the counts, one kana repeated or cut off at a small
+tsu.
 
 The list is UTF-8, one word a line: word, reading and count, tab-separated,
 most frequent first. varku-mkbook reads the first field.
@@ -36,6 +38,7 @@ from collections import defaultdict
 
 BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc'}
 MAX_CHARS = 12
+MIN_KANA_COUNT = 400     # per hundred million words, as the counts are
 
 
 def kanaonly(w):
@@ -237,6 +240,11 @@ def main():
         total[form] += n
         reading.setdefault(form, tohira(rd))
 
+    # Rare kana words are mostly pieces that mecab cut out of longer ones
+    # (チッ, しこ), or cries (アアア).
+    for w in [w for w in total if kanaonly(w)]:
+        if total[w] < MIN_KANA_COUNT or len(set(w)) == 1 or w[-1] in 'っッ':
+            del total[w]
     words = sorted(total, key=lambda w: (-total[w], w))
     words += fewwords(words, tablechars(args.table), byhead, blocked, reading)
     with open(args.output, 'w', encoding='utf-8') as f:
