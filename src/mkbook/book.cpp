@@ -449,6 +449,7 @@ static void readitems(course &cs, const coursetext &text)
 struct lessonlines {
     std::vector<idline> lines;
     long onchart = 0, typed = 0;
+    std::set<int> brought;         // characters inside its words and sentences
 };
 
 struct builder {
@@ -737,6 +738,9 @@ static lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int 
     std::size_t room = static_cast<std::size_t>(std::max(0, total - static_cast<int>(lines.size() + sl.size())));
     std::vector<idline> wl = b.wordlines(room);
     lines.insert(lines.end(), wl.begin(), wl.end());
+    for (const std::vector<idline> *from : {&wl, &sl})
+        for (const idline &l : *from)
+            out.brought.insert(l.begin(), l.end());
     // Too few words: lines drawn from the new characters and the chart's.
     idline pick = ls.review ? ls.due : ls.fresh;
     idline known;
@@ -804,6 +808,16 @@ std::string makebook(const coursetext &text, const std::vector<std::string> &hea
         ls.ho = bestho;
         drawstate = seed;
         lessonlines ll = buildlesson(cs, use, n, ls.ho, bestcount);
+        // What did not fit comes back in the next lesson that shows it.
+        for (int id : ls.due) {
+            if (ll.brought.count(id))
+                continue;
+            for (std::size_t m = i + 1; m < cs.lessons.size(); m++)
+                if (cs.lessons[m].review || cs.lessons[m].ho == cs.chars[static_cast<std::size_t>(id)].ho) {
+                    cs.lessons[m].due.push_back(id);
+                    break;
+                }
+        }
         book += "Lesson " + std::to_string(n) + ":" + handname[ls.ho] + "\n";
         book += ls.title + "\n";
         for (const idline &l : ll.lines) {
