@@ -145,7 +145,8 @@ def kanaedict(path):
             head, _, rest = line.partition(' ')
             if rest.startswith('['):
                 reading = rest[1:rest.index(']')]
-                kana = '(uk)' in rest
+                # A headword without kanji (ＯＦＦ [オフ]) is no kanji spelling.
+                kana = '(uk)' in rest or not any('\u4e00' <= c <= '\u9fff' or c == '々' for c in head)
             else:
                 reading, kana = head, True
             ed[reading] = ed.get(reading, False) or kana

@@ -45,6 +45,10 @@ def kanaonly(w):
     return all('\u3041' <= c <= '\u30ff' or c == 'ー' for c in w)
 
 
+def haskanji(w):
+    return any('\u4e00' <= c <= '\u9fff' or c == '々' for c in w)
+
+
 def mixed(w):
     return any('\u3041' <= c <= '\u309f' for c in w) and any('\u30a1' <= c <= '\u30fa' for c in w)
 
@@ -146,9 +150,11 @@ def clean(e):
 def spelt(word, reading, byhead, byreading, written):
     """The word as people write it, with its reading, or None."""
     if not kanaonly(word):
+        # The entry of the word's reading, else its common one.
         es = byhead.get(word, [])
         if reading:
             es = [e for e in es if tohira(e.reading) == tohira(reading)] or es
+        es = sorted(es, key=lambda e: not e.common)
         if not es or not clean(es[0]):
             return None
         return word, es[0].reading
@@ -161,6 +167,10 @@ def spelt(word, reading, byhead, byreading, written):
     same = [e for e in byreading.get(tohira(word), []) if e.reading == word]
     if not same:
         return None
+    # Only a spelling in kanji replaces the kana (not ＯＦＦ for オフ).
+    same = [e for e in same if haskanji(e.head)]
+    if not same:
+        return word, word
     uk = [e for e in same if 'uk' in e.tags]
     if uk:
         return (word, word) if clean(uk[0]) else None
