@@ -38,7 +38,7 @@ from collections import defaultdict
 
 BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc'}
 MAX_CHARS = 12
-MIN_KANA_COUNT = 400     # per hundred million words, as the counts are
+MIN_KANA_COUNT = 100     # per hundred million words, as the counts are
 
 
 def kanaonly(w):
