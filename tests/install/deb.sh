@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Debian package from a build configured for /usr, unpacks it,
-# and checks its files and the library directory compiled into varku.
+# and checks its files and the library directory compiled into varku;
+# then lintian, which must find no error and no warning.
 set -eu
 src=$1
 work=$2
@@ -13,8 +14,9 @@ deb=$(ls "$work"/build/varku_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 for f in usr/bin/varku usr/bin/varku-dvorak usr/bin/varku-mkbook usr/bin/varku-stats \
          usr/lib/varku/zekin.tbl usr/lib/varku/OKKRATXT \
-         usr/share/man/man1/varku.1 usr/share/man/man1/varku-dvorak.1 \
-         usr/share/man/man1/varku-mkbook.1 usr/share/man/man1/varku-stats.1; do
+         usr/share/man/man1/varku.1.gz usr/share/man/man1/varku-dvorak.1.gz \
+         usr/share/man/man1/varku-mkbook.1.gz usr/share/man/man1/varku-stats.1.gz \
+         usr/share/doc/varku/copyright usr/share/doc/varku/changelog.gz; do
     [ -e "$work/root/$f" ] || { echo "missing in package: $f"; exit 1; }
 done
 grep -q -a '/usr/lib/varku' "$work/root/usr/bin/varku" || { echo "varku does not look in /usr/lib/varku"; exit 1; }
@@ -22,3 +24,16 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libtinfo6 libstdc++6; do
     case "$depends" in *"$lib"*) ;; *) echo "Depends lacks $lib: $depends"; exit 1 ;; esac
 done
+head -1 "$work/root/usr/share/doc/varku/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    { echo "the copyright file is not in the machine-readable format"; exit 1; }
+for f in data/zekin.tbl data/OKKRATXT; do
+    grep -q "^Files: .*$f" "$work/root/usr/share/doc/varku/copyright" || { echo "no copyright stanza for $f"; exit 1; }
+done
+
+if ! command -v lintian >/dev/null; then
+    echo "skipped: lintian is not installed (tools/deps --check installs it)"
+    exit 77
+fi
+# Every tag that is an error or a warning fails; informational ones pass.
+tags=$(lintian --no-cfg "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)
+[ -z "$tags" ] || { echo "lintian:"; echo "$tags"; exit 1; }
