@@ -23,7 +23,7 @@
 namespace {
 
 using namespace e2e;
-const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
+const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/varku-stats";
 
 std::string utf8(const std::string &sjis)
 {
@@ -161,7 +161,7 @@ TEST_F(logrun, arunleavesitsrecordsandthesamescreen)
     ASSERT_EQ(stat(log.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     if (!frozen)
-        GTEST_SKIP() << "libfaketime is absent: the screens cannot be compared";
+        GTEST_SKIP() << nofaketime() << ": the screens cannot be compared";
     EXPECT_EQ(recs[2][1], "946684800");
     EXPECT_EQ(recs[2][9], "0") << "the monotonic clock stood still too";
 
