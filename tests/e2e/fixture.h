@@ -54,6 +54,15 @@ inline bool havefaketime()
     return stat(faketimelib, &st) == 0;
 }
 
+// Why havefaketime() said no, for the message of a test that skips.
+inline std::string nofaketime()
+{
+    struct stat st;
+    if (stat(faketimelib, &st) != 0)
+        return std::string("libfaketime is not installed (") + faketimelib + ")";
+    return "a sanitized build cannot preload libfaketime";
+}
+
 // The absolute form stops the clock: every answer takes 0 seconds and
 // every run reads the same second.
 inline void freeze(std::map<std::string, std::string> &env)
