@@ -1,0 +1,57 @@
+#!/bin/sh
+# The end of ./check on made-up results: a pass, a failure, a GoogleTest
+# skip and a script's skip, in two suites, and a fuzz log with one target
+# that crashed. Every skip is named with its reason, the failures with
+# their output, and the totals count all of them.
+set -eu
+src=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat >"$work/a.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<testsuite name="(empty)" tests="4">
+	<testcase name="qwerty.ok" status="run"><system-out>fine</system-out></testcase>
+	<testcase name="qwerty.broken" status="fail"><failure message="Failed"/><system-out>x.cpp:3: Failure
+the reason it broke</system-out></testcase>
+	<testcase name="e2e.clock" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/><system-out>[ RUN      ] clock
+x.cpp:9: Skipped
+no stopped clock here
+[  SKIPPED ] clock (0 ms)
+</system-out></testcase>
+	<testcase name="install.deb" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/><system-out>skipped: lintian is not installed
+</system-out></testcase>
+</testsuite>
+XML
+cat >"$work/b.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<testsuite name="(empty)" tests="2">
+	<testcase name="qwerty.ok" status="run"/>
+	<testcase name="e2e.clock" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/><system-out>x.cpp:9: Skipped
+no stopped clock here
+[  SKIPPED ] clock (0 ms)
+</system-out></testcase>
+</testsuite>
+XML
+printf 'fuzz_table: 1000 runs in 5s, no crash\nfuzz_pass: FAILED (see log)\n==1==ERROR: AddressSanitizer\n' >"$work/fuzz.log"
+
+status=0
+out=$(python3 "$src/tools/testsummary" --fuzz "$work/fuzz.log" one="$work/a.xml" two="$work/b.xml") || status=$?
+want="skipped e2e.clock (one, two): no stopped clock here
+skipped install.deb (one): lintian is not installed
+FAILED qwerty.broken (one):
+    x.cpp:3: Failure
+    the reason it broke
+FAILED fuzz_pass (build-fuzz):
+    fuzz_table: 1000 runs in 5s, no crash
+    fuzz_pass: FAILED (see log)
+    ==1==ERROR: AddressSanitizer
+3 passed, 2 failed, 3 skipped"
+[ "$out" = "$want" ] || { printf 'got:\n%s\nwanted:\n%s\n' "$out" "$want"; exit 1; }
+[ "$status" -eq 1 ] || { echo "exit status $status after failures"; exit 1; }
+
+out=$(python3 "$src/tools/testsummary" --fuzz-skipped "FUZZ_SECONDS is 0" one="$work/missing.xml") && status=0 || status=$?
+case "$out" in
+    *"FAILED (the whole suite) (one):"*"0 passed, 1 failed, 1 skipped") ;;
+    *) printf 'a suite without results must fail:\n%s\n' "$out"; exit 1 ;;
+esac
+[ "$status" -eq 1 ]
