@@ -2,10 +2,11 @@
 // written out at the end (output.cpp), so that a failure on the way
 // leaves no half-written file behind.
 #include "mkbook/mkbook.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
+#include "term/sys.h"
 
 #include <cerrno>
 #include <clocale>

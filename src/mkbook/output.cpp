@@ -7,6 +7,7 @@
 #include "mkbook/mkbook.h"
 #include "term/term.h"
 #include "term/console.h"
+#include "term/sys.h"
 
 #include <cerrno>
 #include <climits>
@@ -32,16 +33,8 @@ static std::string temppath;
 
 static void writeall(int fd, const std::string &s, const std::string &name)
 {
-    std::size_t done = 0;
-    while (done < s.size()) {
-        ssize_t w = write(fd, s.data() + done, s.size() - done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            failed("cannot write", name, errno);
-        }
-        done += static_cast<std::size_t>(w);
-    }
+    if (!writeall(fd, s.data(), s.size()))
+        failed("cannot write", name, errno);
 }
 
 // The file a name stands for at the end of its chain of symbolic links,
