@@ -120,21 +120,20 @@ static void takename(const std::string &target, const char *output, bool force)
             failed("cannot replace", output, errno);
         return;
     }
-    int err = 0;
-    if (renameat2(AT_FDCWD, temppath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-        err = errno;
-        // A file system without the no-replace rename may still have links.
-        if ((err == EINVAL || err == ENOSYS) && link(temppath.c_str(), target.c_str()) == 0) {
+    if (renameat2(AT_FDCWD, temppath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    int err = errno;
+    // A file system without the no-replace rename may still have links.
+    if (err == EINVAL || err == ENOSYS) {
+        if (link(temppath.c_str(), target.c_str()) == 0) {
             unlink(temppath.c_str());
-            err = 0;
-        } else if (err == EINVAL || err == ENOSYS) {
-            err = errno;
+            return;
         }
+        err = errno;
     }
     if (err == EEXIST)
         taken(output);
-    if (err != 0)
-        failed("cannot create", output, err);
+    failed("cannot create", output, err);
 }
 
 void writebook(const std::string &book, const char *output, bool force)
