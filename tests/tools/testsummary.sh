@@ -2,7 +2,8 @@
 # The end of ./check on made-up results: a pass, a failure, a GoogleTest
 # skip and a script's skip, in two suites, and a fuzz log with one target
 # that crashed. Every skip is named with its reason, the failures with
-# their output, and the totals count all of them.
+# their output, and the totals count all of them; a suite without results,
+# or with no test in them, fails.
 set -eu
 src=$1
 work=$(mktemp -d)
@@ -53,5 +54,13 @@ out=$(python3 "$src/tools/testsummary" --fuzz-skipped "FUZZ_SECONDS is 0" one="$
 case "$out" in
     *"FAILED (the whole suite) (one):"*"0 passed, 1 failed, 1 skipped") ;;
     *) printf 'a suite without results must fail:\n%s\n' "$out"; exit 1 ;;
+esac
+[ "$status" -eq 1 ]
+
+printf '<?xml version="1.0"?>\n<testsuite name="(empty)" tests="0">\n</testsuite>\n' >"$work/none.xml"
+out=$(python3 "$src/tools/testsummary" one="$work/none.xml") && status=0 || status=$?
+case "$out" in
+    *"the suite ran no test"*"0 passed, 1 failed, 0 skipped") ;;
+    *) printf 'a suite that ran nothing must fail:\n%s\n' "$out"; exit 1 ;;
 esac
 [ "$status" -eq 1 ]
