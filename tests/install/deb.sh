@@ -29,11 +29,23 @@ done
 for lib in libstdc++6 libgcc-s1; do
     case "$depends" in *"$lib"*) echo "Depends has $lib though the runtime is linked in: $depends"; exit 1 ;; esac
 done
-head -1 "$work/root/usr/share/doc/varku/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
-    { echo "the copyright file is not in the machine-readable format"; exit 1; }
-for f in data/zekin.tbl data/OKKRATXT; do
-    grep -q "^Files: .*$f" "$work/root/usr/share/doc/varku/copyright" || { echo "no copyright stanza for $f"; exit 1; }
-done
+# The copyright file parses as the machine-readable format, every licence
+# it names is given in full, and the bundled data has stanzas of its own.
+/usr/bin/python3 - "$work/root/usr/share/doc/varku/copyright" <<'PY'
+import sys
+import warnings
+from debian import copyright
+warnings.simplefilter("error")
+with open(sys.argv[1], encoding="utf-8") as f:
+    c = copyright.Copyright(f, strict=True)
+given = {p.license.synopsis for p in c.all_license_paragraphs()}
+for p in c.all_files_paragraphs():
+    if p.license.synopsis not in given and not p.license.text:
+        sys.exit("no text for the licence %s of %s" % (p.license.synopsis, " ".join(p.files)))
+for f in ("data/zekin.tbl", "data/OKKRATXT"):
+    if c.find_files_paragraph(f).files == ("*",):
+        sys.exit("no copyright stanza for " + f)
+PY
 
 if ! command -v lintian >/dev/null; then
     echo "skipped: lintian is not installed (tools/deps --check installs it)"

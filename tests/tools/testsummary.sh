@@ -1,7 +1,7 @@
 #!/bin/sh
 # The end of ./check on made-up results: a pass, a failure, a GoogleTest
-# skip and a script's skip, in two suites, and a fuzz log with one target
-# that crashed. Every skip is named with its reason, the failures with
+# skip and a script's skip, in two suites, two single-command checks of
+# which one failed, and a fuzz log with one target that crashed. Every skip is named with its reason, the failures with
 # their output, and the totals count all of them; a suite without results,
 # or with no test in them, fails.
 set -eu
@@ -34,19 +34,24 @@ no stopped clock here
 </testsuite>
 XML
 printf 'fuzz_table: 1000 runs in 5s, no crash\nfuzz_pass: FAILED (see log)\n==1==ERROR: AddressSanitizer\n' >"$work/fuzz.log"
+printf 'a sentence without a verb\n' >"$work/course.log"
+printf 'sentences pass %s\ncourse fail %s\n' "$work/none" "$work/course.log" >"$work/steps.txt"
 
 status=0
-out=$(python3 "$src/tools/testsummary" --fuzz "$work/fuzz.log" one="$work/a.xml" two="$work/b.xml") || status=$?
+out=$(python3 "$src/tools/testsummary" --fuzz "$work/fuzz.log" --steps "$work/steps.txt" \
+    one="$work/a.xml" two="$work/b.xml") || status=$?
 want="skipped e2e.clock (one, two): no stopped clock here
 skipped install.deb (one): lintian is not installed
 FAILED qwerty.broken (one):
     x.cpp:3: Failure
     the reason it broke
+FAILED course (build):
+    a sentence without a verb
 FAILED fuzz_pass (build-fuzz):
     fuzz_table: 1000 runs in 5s, no crash
     fuzz_pass: FAILED (see log)
     ==1==ERROR: AddressSanitizer
-3 passed, 2 failed, 3 skipped"
+4 passed, 3 failed, 3 skipped"
 [ "$out" = "$want" ] || { printf 'got:\n%s\nwanted:\n%s\n' "$out" "$want"; exit 1; }
 [ "$status" -eq 1 ] || { echo "exit status $status after failures"; exit 1; }
 
