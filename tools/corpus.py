@@ -47,7 +47,9 @@ GAME_PACKAGES = [
     'wesnoth-1.16-sotbe', 'wesnoth-1.16-tsg', 'wesnoth-1.16-utbs',
     'wesnoth-1.16-did', 'wesnoth-1.16-dm', 'wesnoth-1.16-dw',
     'wesnoth-1.16-thot', 'wesnoth-1.16-low', 'wesnoth-1.16-trow',
-    'supertux-data', 'supertuxkart-data', 'frozen-bubble-data', 'freeciv-data',
+    'widelands-data', 'flare-game', 'supertux-data', 'supertuxkart-data',
+    'frozen-bubble-data', 'freeciv-data', 'minetest-data', 'lincity-ng-data',
+    'tuxpaint-data',
 ]
 # Programs whose Japanese message catalogues (or help pages) are read.
 DESKTOP_PACKAGES = [
@@ -83,6 +85,17 @@ PACKAGES = DOC_PACKAGES + L10N_PACKAGES + GAME_PACKAGES + DESKTOP_PACKAGES
 
 # Wesnoth's catalogues that are its interface rather than its stories.
 GAME_INTERFACE = ('wesnoth-lib.mo', 'wesnoth-editor.mo', 'wesnoth-help.mo')
+
+
+def story(pkg, path):
+    """A catalogue that tells a game's story: its people's lines, the
+    scenarios, the descriptions of its world."""
+    name = os.path.basename(path)
+    if pkg.startswith('wesnoth-'):
+        return name not in GAME_INTERFACE
+    if pkg == 'widelands-data':
+        return name.startswith(('scenario_', 'mp_scenario_', 'map_')) or name == 'tribes_encyclopedia.mo'
+    return pkg in ('flare-game', 'supertux-data')
 
 # The kinds of running text the table is measured on, and the sources.
 # A source is a name, its kind and its weight in the weighted counts.
@@ -156,8 +169,9 @@ def japanese_catalogue(path):
     if not (path.endswith('.mo') or path.endswith('.po')):
         return False
     parts = path.split(os.sep)
-    return ('ja' in parts or 'ja_JP' in parts or os.path.basename(path) in ('ja.po', 'ja.mo')
-            or 'ja_JP.UTF-8' in parts)
+    name = os.path.basename(path)
+    return ('ja' in parts or 'ja_JP' in parts or 'ja_JP.UTF-8' in parts
+            or name in ('ja.po', 'ja.mo') or name.endswith(('.ja.po', '.ja.mo')))
 
 
 def sourcefiles(xdir):
@@ -174,9 +188,7 @@ def sourcefiles(xdir):
         for path in walk(root):
             rel = path[len(root):]
             if japanese_catalogue(path):
-                story = pkg in GAME_PACKAGES and not path.endswith(GAME_INTERFACE) \
-                    and pkg != 'freeciv-data'
-                add('story' if story else 'interface', pkg, path, 'catalogue')
+                add('story' if story(pkg, path) else 'interface', pkg, path, 'catalogue')
                 continue
             if pkg == 'libreoffice-help-ja' and path.endswith('.html'):
                 add('lohelp', pkg, path, 'html')
