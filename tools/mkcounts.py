@@ -11,12 +11,15 @@ Neither ./check nor the makers run this; they read what it writes:
 
   chars.tsv        char TAB count, every character that is neither ASCII
                    nor white space, most frequent first; the count is the
-                   weighted one (below)
-  words.tsv        word TAB reading TAB count TAB base TAB pos, the most
-                   frequent words as written (mecab's surface form), the
-                   reading in hiragana, the weighted count, the
-                   dictionary form and the part of speech of the word's
-                   most frequent analysis
+                   weighted one (below), per hundred million characters
+  words.tsv        word TAB reading TAB count TAB base TAB pos, the 50,000
+                   most frequent words as written (mecab's surface form),
+                   most frequent first: the reading in hiragana (empty
+                   where mecab does not know the word and it is not
+                   kana), the weighted count per hundred million words,
+                   the dictionary form and the part of speech (mecab's
+                   first two levels, as 名詞-固有名詞) of the word's most
+                   frequent analysis
   charsources.tsv  the raw count of every character in every source, a
                    header line naming the sources
   sources.tsv      each source: its kind, weight, files, characters and
@@ -25,8 +28,7 @@ Neither ./check nor the makers run this; they read what it writes:
 
 Weighting: each source's counts are divided by the source's size, then
 multiplied by its weight (corpus.SOURCES), summed over the sources and
-scaled so that the counts of a file add up to the number of characters
-(or words) counted. Lines repeated within a source (page headers, the
+scaled to a hundred million. Lines repeated within a source (page headers, the
 same message in two catalogues) count once. The files that corpus.held
 picks are never read here: they measure the table (tools/coverage.py).
 """
@@ -40,7 +42,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corpus  # noqa: E402
 
-NWORDS = 60000
+NWORDS = 50000
+SCALE = 100000000     # counts are per hundred million characters (words)
 tagger = None
 
 
@@ -76,7 +79,7 @@ def countwords(chunk):
                         e = out[key] = [0, collections.Counter(), collections.Counter()]
                     e[0] += 1
                     e[1][base] += 1
-                    e[2][f[0]] += 1
+                    e[2][f[0] if f[1] == '*' else f[0] + '-' + f[1]] += 1
             node = node.next
     return out
 
@@ -87,9 +90,9 @@ def chunks(items, n):
 
 
 def weighted(per_source, weights):
-    """Sum of each source's shares times its weight, scaled to the whole."""
+    """Sum of each source's shares times its weight, per SCALE."""
     sizes = {s: sum(c.values()) for s, c in per_source.items()}
-    whole = sum(sizes.values())
+    whole = SCALE
     wsum = sum(weights[s] for s in per_source if sizes[s])
     out = collections.Counter()
     for s, counts in per_source.items():
