@@ -24,7 +24,8 @@ Neither ./check nor the makers run this; they read what it writes:
                    header line naming the sources
   sources.tsv      each source: its kind, weight, files, characters and
                    words counted, and the files held back
-  packages.tsv     every package read, its version and its sources
+  packages.tsv     every package read (counted or held), its version and
+                   its sources
 
 Weighting: each source's counts are divided by the source's size, then
 multiplied by its weight (corpus.SOURCES), summed over the sources and
@@ -84,6 +85,12 @@ def countwords(chunk):
     return out
 
 
+def commonest(counter):
+    """The most frequent key, the first in code order of equal ones, so
+    that the output does not hang on the order the workers finish in."""
+    return min(counter.items(), key=lambda t: (-t[1], t[0]))[0]
+
+
 def chunks(items, n):
     for i in range(0, len(items), n):
         yield items[i:i + n]
@@ -118,7 +125,6 @@ def main():
     pkgs = collections.defaultdict(set)
     for source, path, text in corpus.corpus(xdir, False):
         nfiles[source] += 1
-        pkgs[path.split(os.sep)[len(xdir.split(os.sep))]].add(source)
         seen = lines[source]
         for line in text:
             if any(corpus.japanese(c) for c in line):
@@ -127,6 +133,9 @@ def main():
     files = corpus.sourcefiles(xdir)
     hold = corpus.held(files)
     for source, pkg, path, _ in files:
+        pkgs[pkg].add(source)
+        if source in ('interface', 'story'):
+            pkgs[pkg].add('everyday')
         if path in hold:
             held[source] += 1
             if source in ('interface', 'story'):
@@ -174,8 +183,8 @@ def main():
         for (surface, reading), n in top:
             if round(n) > 0:
                 f.write('%s\t%s\t%d\t%s\t%s\n' % (surface, reading, round(n),
-                                                  bases[(surface, reading)].most_common(1)[0][0],
-                                                  poss[(surface, reading)].most_common(1)[0][0]))
+                                                  commonest(bases[(surface, reading)]),
+                                                  commonest(poss[(surface, reading)])))
 
     names = list(chars)
     allchars = sorted(wc, key=lambda c: (-wc[c], c))
