@@ -403,16 +403,24 @@ def everyday(line):
         sum(1 for c in line if ord(c) < 128 and c.isalpha()) <= n // 4
 
 
+def written(line):
+    """A line of Japanese: it has kana or kanji. The lines that help pages
+    and catalogues leave untranslated are not, though their dashes and
+    curly quotes are not ASCII either."""
+    return any('\u3041' <= c <= '\u30ff' or '\u4e00' <= c <= '\u9fff' for c in line)
+
+
 def corpus(xdir, want_held):
-    """(source, path, lines) for every counted (or every held) file. The
-    everyday source is made of the short sentences of the interface and
-    story catalogues, so it is held where they are."""
+    """(source, path, lines) for every counted (or every held) file, its
+    Japanese lines only. The everyday source is made of the short
+    sentences of the interface and story catalogues, so it is held where
+    they are."""
     files = sourcefiles(xdir)
     hold = held(files)
     for source, pkg, path, reader in files:
         if (path in hold) != want_held:
             continue
-        text = lines(path, reader)
+        text = [line for line in lines(path, reader) if written(line)]
         yield source, path, text
         if source in ('interface', 'story'):
             yield 'everyday', path, [l for l in text if everyday(l)]
