@@ -114,6 +114,8 @@ SOURCES = [
     ('everyday', 'everyday', 3.0),
 ]
 KINDS = ['technical', 'manual', 'tutorial', 'fiction', 'everyday', 'interface']
+# The sources whose short sentences make the everyday one.
+EVERYDAY_FROM = ('interface', 'story')
 
 HOLD_SHARE = 5          # one file in five (at least) of every source is held
 
@@ -244,8 +246,9 @@ def decode(data):
     return data.decode('utf-8', errors='replace')
 
 
+# Tags that end a line of text, in HTML and in the desktop help's XML.
 BLOCK = re.compile(r'<\s*/?\s*(p|div|br|li|ul|ol|h[1-6]|tr|td|th|pre|dt|dd|title|table|'
-                   r'section|note|item|code|screen|listitem|para|title|desc|td|caption|'
+                   r'section|note|item|code|screen|listitem|para|desc|caption|'
                    r'blockquote|hr|option|figure)\b[^>]*>', re.I)
 DROP = re.compile(r'<(script|style|head|info)\b.*?</\1\s*>', re.I | re.S)
 COMMENT = re.compile(r'<!--.*?-->', re.S)
@@ -422,7 +425,7 @@ def corpus(xdir, want_held):
             continue
         text = [line for line in lines(path, reader) if written(line)]
         yield source, path, text
-        if source in ('interface', 'story'):
+        if source in EVERYDAY_FROM:
             yield 'everyday', path, [l for l in text if everyday(l)]
 
 

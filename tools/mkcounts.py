@@ -129,17 +129,15 @@ def main():
         for line in text:
             if any(corpus.japanese(c) for c in line):
                 seen[line] = None
+    # What each package feeds and how many files each source holds back.
     held = collections.Counter()
     files = corpus.sourcefiles(xdir)
     hold = corpus.held(files)
     for source, pkg, path, _ in files:
-        pkgs[pkg].add(source)
-        if source in ('interface', 'story'):
-            pkgs[pkg].add('everyday')
+        feeds = [source] + (['everyday'] if source in corpus.EVERYDAY_FROM else [])
+        pkgs[pkg].update(feeds)
         if path in hold:
-            held[source] += 1
-            if source in ('interface', 'story'):
-                held['everyday'] += 1
+            held.update(feeds)
 
     chars, words = {}, {}
     with multiprocessing.Pool(initializer=startmecab) as pool:
