@@ -35,7 +35,8 @@ DOC_PACKAGES = [
     'libreoffice-help-ja', 'gimp-help-ja', 'lilypond-doc-html-ja',
     'kicad-doc-ja', 'debian-reference-ja', 'debian-policy-ja',
     'developers-reference-ja', 'aptitude-doc-ja', 'debian-faq-ja',
-    'debian-edu-doc-ja', 'maint-guide-ja', 'manpages-ja', 'manpages-ja-dev',
+    'debian-edu-doc-ja', 'debian-handbook', 'maint-guide-ja', 'manpages-ja',
+    'manpages-ja-dev',
     'gnome-user-docs', 'vim-runtime',
 ]
 L10N_PACKAGES = [
@@ -206,6 +207,8 @@ def sourcefiles(xdir):
             elif pkg in ('kicad-doc-ja', 'debian-reference-ja', 'debian-policy-ja',
                          'developers-reference-ja', 'aptitude-doc-ja', 'debian-faq-ja',
                          'debian-edu-doc-ja') and path.endswith('.html'):
+                add('refdocs', pkg, path, 'html')
+            elif pkg == 'debian-handbook' and '/ja-JP/' in rel and path.endswith('.html'):
                 add('refdocs', pkg, path, 'html')
             elif pkg in ('manpages-ja', 'manpages-ja-dev') and path.endswith('.gz') \
                     and '/man/' in rel:
