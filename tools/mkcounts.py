@@ -19,7 +19,8 @@ Neither ./check nor the makers run this; they read what it writes:
                    kana), the weighted count per hundred million words,
                    the dictionary form and the part of speech (mecab's
                    first two levels, as 名詞-固有名詞) of the word's most
-                   frequent analysis
+                   frequent analysis; only words with kana or kanji in
+                   them and nothing ASCII
   charsources.tsv  the raw count of every character in every source, a
                    header line naming the sources
   sources.tsv      each source: its kind, weight, files, characters and
@@ -69,7 +70,7 @@ def countwords(chunk):
         node = tagger.parseToNode(line)
         while node:
             surface = node.surface
-            if surface and all(corpus.japanese(c) for c in surface):
+            if surface and corpus.written(surface) and all(corpus.japanese(c) for c in surface):
                 f = node.feature.split(',')
                 if f[0] != '記号' and f[0] != 'BOS/EOS':
                     reading = f[7] if len(f) > 7 and f[7] != '*' else (surface if kana(surface) else '')
