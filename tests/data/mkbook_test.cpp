@@ -229,3 +229,33 @@ TEST_F(mkbooktest, sentencesclosethelaterlessons)
     EXPECT_EQ(lessons(mkbook("t.tbl", "VARKU=" + lib).out), lessons(r.out));
     EXPECT_EQ(mkbook("-S - t.tbl", "VARKU=" + lib).out.find(want), std::string::npos);
 }
+
+// The counts order the first lesson's characters, the most frequent first;
+// a word of the blocklist, or one that holds it, is drilled nowhere.
+TEST_F(mkbooktest, countsorderandblocklistkeepsout)
+{
+    writefile("t.tbl", euctable());
+    writefile("words", sjis("かな\nさか\nなか\n"));
+    std::string ka = *convert(euckana("か"), "EUC-JP", "UTF-8"), na = *convert(euckana("な"), "EUC-JP", "UTF-8");
+    writefile("counts", "# char, count\n" + na + "\t900\n" + ka + "\t800\n");
+    runresult r = mkbook("-w words -c counts -S - -b - t.tbl", "VARKU=" + lib);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string intro = euckana("なな") + euckana("かか");
+    // The header, the title, then each new character twice.
+    std::istringstream in(r.out.substr(r.out.find("Lesson 1:")));
+    std::string line;
+    for (int n = 0; n < 3; n++)
+        std::getline(in, line);
+    EXPECT_EQ(line.substr(0, intro.size()), intro) << "the commonest characters first, each twice";
+
+    writefile("blocked", sjis("かな\n"));
+    r = mkbook("-w words -c counts -S - -b blocked t.tbl", "VARKU=" + lib);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    while (std::getline(lines, line)) {
+        if (line.rfind("Lesson ", 0) == 0 || line.rfind("--", 0) == 0 || line[0] == '#')
+            continue;
+        for (std::size_t i = 0; i + 3 < line.size(); i += 2)
+            EXPECT_NE(line.substr(i, 4), euckana("かな")) << "a blocked word in a line";
+    }
+}
