@@ -26,8 +26,8 @@ FILE *opennamed(const char *name);
 
 // Words of the list (EDICT lines or one word a line, UTF-8, EUC-JP or
 // Shift_JIS), in the table's encoding, each once, in list order. Only
-// words of two two-byte characters or more are kept; an EDICT list that
-// marks its common words keeps only those.
+// words of two two-byte characters or more, or of one kanji, are kept; an
+// EDICT list that marks its common words keeps only those.
 std::vector<bookword> readwords(const char *name, bool euc);
 // Sentences of a sentence file, one a line, each once: those of at most
 // 36 characters that end in 。, ！ or ？ and that the table's encoding
