@@ -47,7 +47,7 @@ protected:
         setcell(20, 21, hisjis);
         setcell(22, 23, honsjis);
         setcell(24, 25, gosjis);
-        endkey = 0xFF;
+        endkey = noendkey;
         blankecho = 0;
         passkeys = passerrors = passseconds = 0;
         fakeclock(1000, 0);
@@ -55,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        endkey = 0xFF;
+        endkey = noendkey;
         blankecho = 0;
     }
 };
