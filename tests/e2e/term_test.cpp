@@ -36,12 +36,12 @@ static void expectraw(const struct termios &t)
 }
 
 // Keys arrive as the bytes typed: Return is 13, Ctrl-C is -1 and does not
-// interrupt, Ctrl-Z and Ctrl-\ are keys too, 255 comes through whole.
+// interrupt, Ctrl-\ is a key too, 255 comes through whole.
 TEST(term, rawkeys)
 {
-    ptyresult out = runpty(probe({snapshot("ready\r\n"), waitfor("", "\r\x03\x1a\x1c\xff" "q")}));
+    ptyresult out = runpty(probe({snapshot("ready\r\n"), waitfor("", "\r\x03\x1c\xff" "q")}));
     EXPECT_EQ(out.status, 0) << describe(out);
-    EXPECT_NE(out.output.find("key 13\r\nkey -1\r\nkey 26\r\nkey 28\r\nkey 255\r\nkey 113\r\n"),
+    EXPECT_NE(out.output.find("key 13\r\nkey -1\r\nkey 28\r\nkey 255\r\nkey 113\r\n"),
               std::string::npos)
         << describe(out);
     ASSERT_EQ(out.snapshots.size(), 1u);

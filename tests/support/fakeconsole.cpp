@@ -5,6 +5,8 @@
 #include "term/console.h"
 #include "term/term.h"
 
+#include <vector>
+
 static std::string keys;
 static std::size_t keyat;
 static std::string captured;
@@ -12,11 +14,28 @@ static std::string undo;
 static std::int32_t clocknow, clockstep;
 static std::int64_t millisnow;
 static int winlines, wincolumns;
+static std::vector<std::size_t> lostat;
+static bool lostnow;
+static std::int32_t heldsec;
+static std::int64_t heldms;
 
 void fakekeys(const std::string &k)
 {
     keys = k;
     keyat = 0;
+    lostat.clear();
+    lostnow = false;
+}
+
+void fakelost(std::size_t before)
+{
+    lostat.push_back(before);
+}
+
+void fakeheld(std::int32_t seconds, std::int64_t millis)
+{
+    heldsec = seconds;
+    heldms = millis;
 }
 
 std::string fakeoutput()
@@ -76,8 +95,19 @@ void conwrite(const char *s, std::size_t n)
     captured.append(s, n);
 }
 
+void conflush() {}
+
 int conread()
 {
+    if (lostnow) {
+        lostnow = false;
+        return conscreenlost;
+    }
+    for (auto it = lostat.begin(); it != lostat.end(); ++it)
+        if (*it == keyat) {
+            lostat.erase(it);
+            return conscreenlost;
+        }
     if (keyat >= keys.size())
         return -1;
     clocknow += clockstep;
@@ -93,6 +123,23 @@ std::int32_t conclock()
 std::int64_t conmillis()
 {
     return millisnow;
+}
+
+void conlost()
+{
+    lostnow = true;
+}
+
+void conhold(bool) {}
+
+std::int32_t conheldseconds()
+{
+    return heldsec;
+}
+
+std::int64_t conheldmillis()
+{
+    return heldms;
 }
 
 void conundo(const char *bytes)

@@ -13,6 +13,11 @@ struct fatalexit {
 
 // Keys that conread hands out in order; after the last one, end of input.
 void fakekeys(const std::string &keys);
+// Before the key at index before (into the keys of the last fakekeys),
+// conread reports the screen lost once.
+void fakelost(std::size_t before);
+// What conheldseconds and conheldmillis report.
+void fakeheld(std::int32_t seconds, std::int64_t millis);
 // Everything written since the last call (flushed first), then cleared.
 std::string fakeoutput();
 // The clock: conclock returns the time, which advances by step seconds at
