@@ -31,6 +31,10 @@ struct running {
     bool ended = false;
     int waitstatus = 0;
     steady::time_point deadline;
+    bool reading = true;
+    steady::time_point signalled;
+    bool sentsignal = false;
+    steady::time_point endedat;
 };
 
 // The job-control parent: puts the program in a group of its own in the
@@ -103,7 +107,7 @@ void jobparent(int report)
 
 void readsome(running &run, int ms)
 {
-    if (run.master < 0) {
+    if (run.master < 0 || !run.reading) {
         if (ms > 0)
             poll(nullptr, 0, ms);
         return;
@@ -124,8 +128,10 @@ void checkend(running &run)
 {
     if (run.ended)
         return;
-    if (waitpid(run.pid, &run.waitstatus, WNOHANG) == run.pid)
+    if (waitpid(run.pid, &run.waitstatus, WNOHANG) == run.pid) {
         run.ended = true;
+        run.endedat = steady::now();
+    }
 }
 
 bool pastdeadline(running &run)
@@ -158,6 +164,7 @@ bool stopped(running &run)
     if (WIFSTOPPED(st))
         return true;
     run.ended = true;
+    run.endedat = steady::now();
     run.waitstatus = st;
     return false;
 }
@@ -193,9 +200,20 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
     }
     if (!s.keys.empty() && run.input >= 0)
         writeall(run.input, s.keys);
+    if (s.rows > 0 && run.master >= 0) {
+        struct winsize ws {};
+        ws.ws_row = static_cast<unsigned short>(s.rows);
+        ws.ws_col = static_cast<unsigned short>(s.cols);
+        ioctl(run.master, TIOCSWINSZ, &ws);
+    }
+    if (s.stopreading)
+        run.reading = false;
     // A job goes on when its parent does, which passes SIGCONT on.
-    if (s.signal != 0)
+    if (s.signal != 0) {
+        run.signalled = steady::now();
+        run.sentsignal = true;
         kill(s.signal == SIGCONT ? run.pid : run.program, s.signal);
+    }
     if (s.waitstopped && !waituntil(run, [&] { return stopped(run); })) {
         run.out.timedout = true;
         return false;
@@ -262,7 +280,7 @@ ptyresult runpty(const ptyrun &r)
         close(pipefd[0]);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
-    running run{r, out, master, -1, pid, program, false, 0, {}};
+    running run{r, out, master, -1, pid, program, false, 0, {}, true, {}, false, {}};
     run.input = r.inputpipe ? pipefd[1] : master;
     run.deadline = steady::now() + std::chrono::milliseconds(r.timeoutms);
 
@@ -278,8 +296,12 @@ ptyresult runpty(const ptyrun &r)
         kill(pid, SIGCONT);
         waitpid(pid, &run.waitstatus, 0);
     }
+    if (run.ended && run.sentsignal)
+        out.endms = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(run.endedat - run.signalled).count());
     // What the program wrote last is still in the master; the slave is
     // closed now, so reading ends with EIO once it has all been read.
+    run.reading = true;
     if (run.master >= 0) {
         readsome(run, 50);
         out.haveafter = tcgetattr(run.master, &out.after) == 0;

@@ -14,7 +14,11 @@ static std::string undo;
 static std::int32_t clocknow, clockstep;
 static std::int64_t millisnow;
 static int winlines, wincolumns;
-static std::vector<std::size_t> lostat;
+struct lostevent {
+    std::size_t before;
+    std::int32_t stopped;
+};
+static std::vector<lostevent> lostat;
 static bool lostnow;
 static std::int32_t heldsec;
 static std::int64_t heldms;
@@ -27,9 +31,9 @@ void fakekeys(const std::string &k)
     lostnow = false;
 }
 
-void fakelost(std::size_t before)
+void fakelost(std::size_t before, std::int32_t stopped)
 {
-    lostat.push_back(before);
+    lostat.push_back({before, stopped});
 }
 
 void fakeheld(std::int32_t seconds, std::int64_t millis)
@@ -104,7 +108,11 @@ int conread()
         return conscreenlost;
     }
     for (auto it = lostat.begin(); it != lostat.end(); ++it)
-        if (*it == keyat) {
+        if (it->before == keyat) {
+            clocknow += it->stopped;
+            millisnow += it->stopped * 1000;
+            heldsec += it->stopped;
+            heldms += it->stopped * 1000;
             lostat.erase(it);
             return conscreenlost;
         }
