@@ -32,6 +32,7 @@ struct running {
     int waitstatus = 0;
     steady::time_point deadline;
     bool reading = true;
+    int holder = -1;   // the terminal's other end, holding its output
     steady::time_point signalled;
     bool sentsignal = false;
     steady::time_point endedat;
@@ -206,8 +207,12 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
         ws.ws_col = static_cast<unsigned short>(s.cols);
         ioctl(run.master, TIOCSWINSZ, &ws);
     }
-    if (s.stopreading)
+    if (s.stopreading && run.master >= 0) {
         run.reading = false;
+        run.holder = open(ptsname(run.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (run.holder >= 0)
+            ioctl(run.holder, TCXONC, TCOOFF);
+    }
     // A job goes on when its parent does, which passes SIGCONT on.
     if (s.signal != 0) {
         run.signalled = steady::now();
@@ -280,7 +285,7 @@ ptyresult runpty(const ptyrun &r)
         close(pipefd[0]);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
-    running run{r, out, master, -1, pid, program, false, 0, {}, true, {}, false, {}};
+    running run{r, out, master, -1, pid, program, false, 0, {}, true, -1, {}, false, {}};
     run.input = r.inputpipe ? pipefd[1] : master;
     run.deadline = steady::now() + std::chrono::milliseconds(r.timeoutms);
 
@@ -302,6 +307,10 @@ ptyresult runpty(const ptyrun &r)
     // What the program wrote last is still in the master; the slave is
     // closed now, so reading ends with EIO once it has all been read.
     run.reading = true;
+    if (run.holder >= 0) {
+        ioctl(run.holder, TCXONC, TCOON);
+        close(run.holder);
+    }
     if (run.master >= 0) {
         readsome(run, 50);
         out.haveafter = tcgetattr(run.master, &out.after) == 0;

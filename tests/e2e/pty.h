@@ -37,8 +37,9 @@ struct ptystep {
     int cols = 0;
     // Then wait until the program has stopped (after a SIGTSTP).
     bool waitstopped = false;
-    // Then stop reading the terminal: once its buffers are full, the
-    // program's writes wait for a reader that never comes.
+    // Then stop reading the terminal, and hold its output as a terminal
+    // held by flow control does, so that every write of the program waits
+    // for a reader that never comes, however much room the buffers have.
     bool stopreading = false;
     // Then wait this long, for what cannot be seen in the output.
     int pausems = 0;
