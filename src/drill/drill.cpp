@@ -35,8 +35,7 @@ static std::int32_t answerstart;
 static std::int64_t answerstartms;
 // Time held meanwhile (stopped, waiting for a larger window) is not
 // the answer's.
-static std::int32_t heldstart;
-static std::int64_t heldstartms;
+static heldtime heldstart;
 static std::int32_t lineseconds;
 static std::int64_t linemillis;
 
@@ -192,14 +191,14 @@ void starttimer()
 {
     answerstart = conclock();
     answerstartms = conmillis();
-    heldstart = conheldseconds();
-    heldstartms = conheldmillis();
+    heldstart = conheld();
 }
 
 void stoptimer()
 {
-    lineseconds = conclock() - answerstart - (conheldseconds() - heldstart);
-    linemillis = conmillis() - answerstartms - (conheldmillis() - heldstartms);
+    heldtime held = conheld();
+    lineseconds = conclock() - answerstart - (held.seconds - heldstart.seconds);
+    linemillis = conmillis() - answerstartms - (held.millis - heldstart.millis);
     passseconds += lineseconds;
 }
 

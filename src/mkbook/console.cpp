@@ -65,14 +65,9 @@ void conlost() {}
 
 void conhold(bool) {}
 
-std::int32_t conheldseconds()
+heldtime conheld()
 {
-    return 0;
-}
-
-std::int64_t conheldmillis()
-{
-    return 0;
+    return {0, 0};
 }
 
 std::int32_t conclock()

@@ -10,7 +10,7 @@
 // alike, through std::atexit) and the signals that end or stop a program
 // from outside. A signal handler writes only what was prepared before it
 // could run (the undo bytes) and calls only async-signal-safe functions;
-// output still held when a signal ends the program is lost.
+// output still waiting when a signal ends the program is lost.
 #include "term/console.h"
 
 #include <array>
@@ -61,7 +61,7 @@ static std::array<int, 2> wake = {-1, -1};
 static bool stopsignored;
 
 // Converted output waiting for the next key read or the way out.
-static std::string held;
+static std::string waiting;
 static bool writefailed;
 static bool exiting;
 
@@ -69,8 +69,7 @@ static bool exiting;
 static int holddepth;
 static std::time_t holdsince;
 static std::int64_t holdsincems;
-static std::int32_t heldseconds;
-static std::int64_t heldmillis;
+static heldtime held;
 
 static std::int64_t monotonicms()
 {
@@ -93,8 +92,8 @@ static void holdend()
 {
     if (holddepth == 0 || --holddepth > 0)
         return;
-    heldseconds += static_cast<std::int32_t>(std::time(nullptr) - holdsince);
-    heldmillis += monotonicms() - holdsincems;
+    held.seconds += static_cast<std::int32_t>(std::time(nullptr) - holdsince);
+    held.millis += monotonicms() - holdsincems;
 }
 
 // Writes all of s, waiting while the terminal cannot take more: output
@@ -126,18 +125,18 @@ static bool writeall(const char *s, std::size_t n)
 // The first failure is reported and ends the program; the way out then
 // writes nothing more. A failure on the way out itself is not reported:
 // exit must not be called again from inside an exit handler.
-static void sendheld()
+static void sendwaiting()
 {
-    if (!writefailed && !held.empty() && !writeall(held.data(), held.size())) {
+    if (!writefailed && !waiting.empty() && !writeall(waiting.data(), waiting.size())) {
         int e = errno;
         writefailed = true;
-        held.clear();
+        waiting.clear();
         if (!exiting) {
             std::fprintf(stderr, msgwritefailed, std::strerror(e));
             std::exit(1);
         }
     }
-    held.clear();
+    waiting.clear();
 }
 
 // Inside a signal handler: one attempt, no waiting for a terminal that may
@@ -168,9 +167,9 @@ static void leavemode()
 static void restore()
 {
     exiting = true;
-    charsetconv(undo.bytes.data(), undo.n, held);
-    charsetflush(held);
-    sendheld();
+    charsetconv(undo.bytes.data(), undo.n, waiting);
+    charsetflush(waiting);
+    sendwaiting();
     leavemode();
 }
 
@@ -318,12 +317,12 @@ void conopen()
 
 void conwrite(const char *s, std::size_t n)
 {
-    charsetconv(s, n, held);
+    charsetconv(s, n, waiting);
 }
 
 void conflush()
 {
-    sendheld();
+    sendwaiting();
 }
 
 // Keys typed ahead while the program started are kept: no flush here.
@@ -339,8 +338,8 @@ static void keysraw()
 // harmless, and the whole group stops as under any job-control shell.
 static void suspend()
 {
-    charsetconv(undo.bytes.data(), undo.n, held);
-    sendheld();
+    charsetconv(undo.bytes.data(), undo.n, waiting);
+    sendwaiting();
     if (changed)
         tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
     givenback = 1;
@@ -360,7 +359,7 @@ static bool drainwake()
 int conread()
 {
     keysraw();
-    sendheld();
+    sendwaiting();
     for (;;) {
         std::array<struct pollfd, 2> p = {{{STDIN_FILENO, POLLIN, 0}, {wake[0], POLLIN, 0}}};
         int n = poll(p.data(), wake[0] >= 0 ? 2 : 1, -1);
@@ -419,22 +418,13 @@ void conhold(bool on)
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-std::int32_t conheldseconds()
+heldtime conheld()
 {
     sigset_t old;
     blocksignals(old);
-    std::int32_t s = heldseconds;
+    heldtime h = held;
     sigprocmask(SIG_SETMASK, &old, nullptr);
-    return s;
-}
-
-std::int64_t conheldmillis()
-{
-    sigset_t old;
-    blocksignals(old);
-    std::int64_t ms = heldmillis;
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    return ms;
+    return h;
 }
 
 // Undo bytes are a region and a cursor motion, a few dozen bytes. Any that

@@ -32,10 +32,13 @@ std::int32_t conclock();
 // Monotonic clock in milliseconds.
 std::int64_t conmillis();
 // Time the program spent held, from its start: stopped, or waiting while
-// conhold is on. An answer's time leaves it out.
+// conhold is on, on both clocks. An answer's time leaves it out.
+struct heldtime {
+    std::int32_t seconds;
+    std::int64_t millis;
+};
 void conhold(bool on);
-std::int32_t conheldseconds();
-std::int64_t conheldmillis();
+heldtime conheld();
 // Bytes written to the terminal at every way out, after the raw mode is
 // undone (the scroll region given back, the cursor on the last row).
 void conundo(const char *bytes);

@@ -140,14 +140,9 @@ void conlost()
 
 void conhold(bool) {}
 
-std::int32_t conheldseconds()
+heldtime conheld()
 {
-    return heldsec;
-}
-
-std::int64_t conheldmillis()
-{
-    return heldms;
+    return {heldsec, heldms};
 }
 
 void conundo(const char *bytes)

@@ -17,7 +17,7 @@ void fakekeys(const std::string &keys);
 // conread reports the screen lost once, after a stop of that many seconds
 // (the clocks and the time held move on by it).
 void fakelost(std::size_t before, std::int32_t stopped = 0);
-// What conheldseconds and conheldmillis report.
+// What conheld reports.
 void fakeheld(std::int32_t seconds, std::int64_t millis);
 // Everything written since the last call (flushed first), then cleared.
 std::string fakeoutput();
