@@ -12,6 +12,7 @@
 // could run (the undo bytes) and calls only async-signal-safe functions;
 // output still waiting when a signal ends the program is lost.
 #include "term/console.h"
+#include "term/sys.h"
 
 #include <array>
 #include <cerrno>
@@ -96,38 +97,12 @@ static void holdend()
     held.millis += monotonicms() - holdsincems;
 }
 
-// Writes all of s, waiting while the terminal cannot take more: output
-// left non-blocking by another program is retried, never cut. False on a
-// failure, with errno set.
-static bool writeall(const char *s, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t w = write(STDOUT_FILENO, s, n);
-        if (w > 0) {
-            s += w;
-            n -= static_cast<std::size_t>(w);
-            continue;
-        }
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w < 0 && errno == EAGAIN) {
-            struct pollfd p = {STDOUT_FILENO, POLLOUT, 0};
-            if (poll(&p, 1, -1) >= 0 || errno == EINTR)
-                continue;
-        }
-        if (w == 0)
-            errno = EIO;
-        return false;
-    }
-    return true;
-}
-
 // The first failure is reported and ends the program; the way out then
 // writes nothing more. A failure on the way out itself is not reported:
 // exit must not be called again from inside an exit handler.
 static void sendwaiting()
 {
-    if (!writefailed && !waiting.empty() && !writeall(waiting.data(), waiting.size())) {
+    if (!writefailed && !waiting.empty() && !writeall(STDOUT_FILENO, waiting.data(), waiting.size())) {
         int e = errno;
         writefailed = true;
         waiting.clear();

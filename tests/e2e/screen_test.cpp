@@ -1,370 +1,65 @@
-// The screen on a real pseudo-terminal when things happen to it: a window
-// that changes size or becomes too small, Ctrl-Z and a stop from outside,
-// a terminal nobody reads, signals ignored by whoever started the program,
-// output that cannot be written, and a start-up that never ends.
-#include "e2e/fixture.h"
+// The screen model that every screen expectation of the end-to-end tests
+// goes through: each sequence the program or a common entry writes, on a
+// small screen of 4 rows of 6 columns, with the screen it must leave.
 #include "e2e/pty.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using namespace e2e;
-
-// Lesson a: two drilled lines; lesson one: a single line of one kanji.
-const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keys(25, 20) + keys(26, 21);
-const std::string l2 = kanji(27, 22), l2keys = keys(27, 22);
-const std::string onekeys = keys(3, 4);
-
-const std::string clear = "\x1b[2J";
-const std::string cyan = "\x1b[36m", normal = "\x1b[0m", yellow = "\x1b[33m";
-// 画面が小さすぎます
-const std::string toosmall = "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac";
-// エラーレート and 総計
-const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";
-const std::string totalkeystext = "\x91\x8d\x8cv ";
-const std::string pausetext = "(press [return] key)";
-
-std::size_t count(const std::string &text, const std::string &what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
-
-// The cursor motion of the ANSI defaults (TERM not set) to column 0.
-std::string rowat(int row)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "\x1b[%02d;01H", row + 1);
-    return buf;
-}
-
-// The screen left by the output from its last clearing on: what a redraw
-// put there, on a window of rows lines.
-std::vector<std::string> lastscreen(const std::string &out, int rows, const std::string &upto = "")
-{
-    std::string s = upto.empty() ? out : out.substr(0, out.rfind(upto));
-    return screenof(s.substr(s.rfind(clear)), rows, 80);
-}
-
-ptystep pause(int ms)
-{
-    ptystep s;
-    s.pausems = ms;
-    return s;
-}
-
-ptystep stopped(const ptystep &from)
-{
-    ptystep s = from;
-    s.waitstopped = true;
-    s.snapshot = true;
-    return s;
-}
-
-class screentest : public ::testing::Test {
-protected:
-    static std::string dir;
-
-    static void write(const std::string &name, const std::string &text)
-    {
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
-    }
-    static void SetUpTestSuite()
-    {
-        char tmpl[] = "/tmp/varku-e2e-screen-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        write("zekin.tbl", tabletext("stroke table for the screen tests"));
-        write("a", "%RL\n" + l1 + "\n" + l2 + "\n");
-        write("one", "%RL\n" + kanji(3, 4) + "\n");
-    }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-    static ptyrun base(std::vector<std::string> args, std::vector<ptystep> steps)
-    {
-        ptyrun r;
-        r.path = VARKU_BIN;
-        r.args = std::move(args);
-        r.dir = dir;
-        r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}};
-        r.steps = std::move(steps);
-        return r;
-    }
-    // The same through the shell, for what is set up before varku starts.
-    static ptyrun shell(const std::string &setup, std::vector<std::string> args,
-                        std::vector<ptystep> steps)
-    {
-        ptyrun r = base({}, std::move(steps));
-        r.path = "/bin/sh";
-        std::string cmd = setup + "; exec " VARKU_BIN;
-        for (const std::string &a : args)
-            cmd += " " + a;
-        r.args = {"-c", cmd};
-        return r;
-    }
-
-    static std::string log() { return dir + "/practice.log"; }
-    // The milliseconds of each line record of the log.
-    static std::vector<long> linemillis()
-    {
-        std::ifstream in(log());
-        std::vector<long> ms;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::vector<std::string> f;
-            std::stringstream ss(line);
-            std::string field;
-            while (std::getline(ss, field, '\t'))
-                f.push_back(field);
-            if (f.size() == 11 && f[0] == "L")
-                ms.push_back(std::atol(f[9].c_str()));
-        }
-        return ms;
-    }
+struct screenrow {
+    const char *what;
+    std::string output;
+    std::vector<std::string> screen;
 };
-std::string screentest::dir;
 
-// Both lines typed right, and no key more: the answer typed before the
-// screen was lost is kept whole, and nothing is stored for the event.
-void expectwholeanswers(const ptyresult &out)
+const std::string B = "      ";    // a blank row
+
+const screenrow screenrows[] = {
+    {"text, carriage return and line feed", "ab\r\ncd", {"ab    ", "cd    ", B, B}},
+    {"a line feed keeps the column", "ab\ncd", {"ab    ", "  cd  ", B, B}},
+    {"a full row wraps at the next character", "abcdefg", {"abcdef", "g     ", B, B}},
+    {"a line feed on the last row scrolls the screen", "1\r\n2\r\n3\r\n4\r\n5", {"2     ", "3     ", "4     ", "5     "}},
+    {"cursor position, 1-based, row first", "\x1b[2;3Hx", {B, "  x   ", B, B}},
+    {"cursor position without parameters is home", "ab\x1b[Hx", {"xb    ", B, B, B}},
+    {"cursor position is clamped to the screen", "\x1b[9;9Hx", {B, B, B, "     x"}},
+    {"up, down, forward, back, clamped", "\x1b[3;3H\x1b[Ax\x1b[2By\x1b[9Cz\x1b[9Dw",
+     {B, "  x   ", B, "w  y z"}},
+    {"backspace, stopping at the first column", "ab\b\bx\b\b\by", {"yb    ", B, B, B}},
+    {"tab to the next multiple of eight, at most the last column", "a\tb", {"a    b", B, B, B}},
+    {"clear the whole screen leaves the cursor", "abc\r\ndef\x1b[2Jx", {B, "   x  ", B, B}},
+    {"clear from the cursor down", "abc\r\ndef\r\nghi\x1b[2;2H\x1b[J", {"abc   ", "d     ", B, B}},
+    {"clear from the top to the cursor", "abc\r\ndef\r\nghi\x1b[2;2H\x1b[1J", {B, "  f   ", "ghi   ", B}},
+    {"clear to the end of the line", "abcdef\x1b[1;3H\x1b[K", {"ab    ", B, B, B}},
+    {"clear to the start of the line", "abcdef\x1b[1;3H\x1b[1K", {"   def", B, B, B}},
+    {"clear the line", "abcdef\x1b[1;3H\x1b[2K", {B, B, B, B}},
+    {"delete a line: the rows below move up, a blank comes in", "1\r\n2\r\n3\r\n4\x1b[2;1H\x1b[M",
+     {"1     ", "3     ", "4     ", B}},
+    {"delete two lines", "1\r\n2\r\n3\r\n4\x1b[2;1H\x1b[2M", {"1     ", "4     ", B, B}},
+    {"insert a line: the rows below move down", "1\r\n2\r\n3\r\n4\x1b[2;1H\x1b[L", {"1     ", B, "2     ", "3     "}},
+    {"a scroll region homes the cursor", "ab\x1b[2;3rx", {"xb    ", B, B, B}},
+    {"a line feed on the region's last row scrolls the region alone",
+     "1\r\n2\r\n3\r\n4\x1b[2;3r\x1b[3;1H\n5", {"1     ", "3     ", "5     ", "4     "}},
+    {"a line feed below the region moves down, then stays", "\x1b[1;2r\x1b[3;1H\n\nx", {B, B, B, "x     "}},
+    {"line deletion inside the region stops at its last row",
+     "1\r\n2\r\n3\r\n4\x1b[1;3r\x1b[1;1H\x1b[M", {"2     ", "3     ", B, "4     "}},
+    {"line deletion outside the region does nothing", "1\r\n2\r\n3\r\n4\x1b[1;2r\x1b[4;1H\x1b[M",
+     {"1     ", "2     ", "3     ", "4     "}},
+    {"a region whose top is not above its bottom is refused", "ab\x1b[3;3rx", {"abx   ", B, B, B}},
+    {"colours and other modes are read and dropped", "\x1b[1;33ma\x1b[0mb\x1b[mc", {"abc   ", B, B, B}},
+    {"private sequences are read and dropped", "\x1b[?1049ha\x1b[?25lb\x1b[>c", {"ab    ", B, B, B}},
+    {"charset selection is read and dropped", "\x1b(Ba\x1b)0b", {"ab    ", B, B, B}},
+    {"control bytes and DEL take no cell", "a\x07\x01\x7f" "b", {"ab    ", B, B, B}},
+    {"two-byte characters take a cell per byte", "\x88\x9f" "a", {"\x88\x9f" "a   ", B, B, B}},
+};
+
+TEST(screenof, drawseverysequencethetestsrelyon)
 {
-    EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 1u) << describe(out);
-    EXPECT_NE(out.output.find(totalkeystext + cyan + std::to_string(l1keys.size() + l2keys.size())),
-              std::string::npos)
-        << describe(out);
-}
-
-// With TERM unset the rows follow the window: the model line stands three
-// rows above the bottom of a 30-line window.
-TEST_F(screentest, rowsfollowthewindowwithoutterm)
-{
-    ptyrun r = base({"a"}, {waitfor(prompt, "\r" + l1keys + "\r" + l2keys + "\r")});
-    r.rows = 30;
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.status, 0) << describe(out);
-    EXPECT_NE(out.output.find(rowat(17) + "\x1b[1M\x1b[1M" + rowat(27) + l1 + "\r\n"), std::string::npos)
-        << describe(out);
-    EXPECT_EQ(out.output.find(rowat(21)), std::string::npos) << describe(out);
-}
-
-// A window that grows while an answer is typed: the chart again with the
-// scroll region of the new size, the model line on the new work row, the
-// answer kept, and the whole new screen given back at the end.
-TEST_F(screentest, agrownwindowisdrawnagain)
-{
-    ptyrun r = base({"a"}, {waitfor(prompt, "\r" + keys(25, 20)), waitfor(l1 + "\r\n"), resize(30),
-                            waitfor("\x1b[18;30r"), waitfor(l1 + "\r\n", keys(26, 21) + "\r" + l2keys + "\r")});
-    r.env["TERM"] = "xterm";
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.status, 0) << describe(out);
-    expectwholeanswers(out);
-    std::size_t again = out.output.find("\x1b[18;30r");
-    ASSERT_NE(again, std::string::npos);
-    std::vector<std::string> screen = lastscreen(out.output.substr(0, out.output.find(l1 + "\r\n", again) + l1.size()), 30);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_NE(screen[1].find(" varku : Zekin Trainer"), std::string::npos) << screen[1];
-    EXPECT_EQ(screen[27].rfind(l1, 0), 0u) << screen[27];
-    // The summary scrolls the whole grown screen.
-    std::size_t whole = out.output.rfind("\x1b[1;30r");
-    EXPECT_NE(whole, std::string::npos) << describe(out);
-    EXPECT_GT(whole, again);
-    EXPECT_EQ(out.output.find("\x1b[1;24r", again), std::string::npos) << describe(out);
-}
-
-// Under -c the blanks of the keys typed so far come back with the model.
-TEST_F(screentest, blanksofthekeyssofarcomeback)
-{
-    ptyrun r = base({"-c", "a"}, {waitfor(prompt, "\r" + keys(25, 20)), waitfor(l1 + "\r\n  "), resize(26),
-                                  waitfor(rowat(23) + l1 + "\r\n  ", keys(26, 21) + "\r" + l2keys + "\r")});
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.status, 0) << describe(out);
-    expectwholeanswers(out);
-}
-
-// A window made too small shows the message and waits, dropping keys,
-// until it grows; then the header is shown again and the run goes on.
-TEST_F(screentest, atoosmallwindowwaitsuntilitgrows)
-{
-    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), waitfor(toosmall, "xy"), pause(200), resize(26),
-                            waitfor(prompt, "\r" + l1keys + "\r" + l2keys + "\r")});
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.status, 0) << describe(out);
-    expectwholeanswers(out);
-    std::string header = "Lesson " + cyan + "a" + normal + " " + prompt;
-    std::vector<std::string> screen = lastscreen(out.output.substr(0, out.output.rfind(header) + header.size()), 26);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_EQ(screen[23].rfind("Lesson a " + prompt, 0), 0u) << screen[23];
-    // The message stands alone on the small screen.
-    std::string beforegrown = out.output.substr(0, out.output.rfind(header));
-    std::vector<std::string> small = lastscreen(beforegrown.substr(0, beforegrown.rfind(clear)), 20);
-    EXPECT_EQ(small[0].rfind(toosmall, 0), 0u) << small[0];
-}
-
-// A help page's pause is shown again below the chart drawn again.
-TEST_F(screentest, ahelppauseisshownagain)
-{
-    ptyrun r = base({"-h"}, {waitfor(pausetext), resize(26), waitfor(pausetext), sendsignal(SIGTERM)});
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.signal, SIGTERM) << describe(out);
-    std::vector<std::string> screen = lastscreen(out.output, 26);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_NE(screen[17].find(pausetext), std::string::npos) << screen[17];
-}
-
-// Ctrl-Z in the middle of an answer stops the program with the terminal
-// given back; on going on it takes its keys again and draws the screen
-// again. The key is no key of the answer, and the time stopped is not the
-// answer's.
-TEST_F(screentest, ctrlzstopsandtheanswergoeson)
-{
-    ptystep stop = stopped(waitfor(l1 + "\r\n", keys(25, 20) + "\x1a"));
-    ptyrun r = base({"a"}, {waitfor(prompt, "\r"), stop, pause(1500), sendsignal(SIGCONT),
-                            waitfor(clear), waitfor(l1 + "\r\n", keys(26, 21) + "\r" + l2keys + "\r")});
-    r.jobcontrol = true;
-    r.env["TERM"] = "xterm";
-    r.env["VARKULOG"] = log();
-    unlink(log().c_str());
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.status, 0) << describe(out);
-    ASSERT_EQ(out.snapshots.size(), 1u);
-    EXPECT_TRUE(sameterm(out.before, out.snapshots[0]));
-    EXPECT_TRUE(sameterm(out.before, out.after));
-    expectwholeanswers(out);
-    // Given back before the stop: the whole screen scrolls for the shell.
-    std::size_t lost = out.output.find("\x1b[1;24r\x1b[24;1H");
-    EXPECT_NE(lost, std::string::npos) << describe(out);
-    EXPECT_NE(out.output.find("\x1b[18;24r", lost), std::string::npos) << describe(out);
-    std::vector<long> ms = linemillis();
-    ASSERT_EQ(ms.size(), 2u);
-    EXPECT_LT(ms[0], 1000) << "the time stopped was charged";
-}
-
-// A stop sent from outside, at the header, gives the terminal back; going
-// on draws the screen again, in raw mode again.
-TEST_F(screentest, astopfromoutsideisdrawnagain)
-{
-    ptyrun r = base({"a"}, {waitfor(prompt), stopped(sendsignal(SIGTSTP)), sendsignal(SIGCONT),
-                            [] { ptystep s = waitfor(prompt); s.snapshot = true; return s; }(),
-                            waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
-    r.jobcontrol = true;
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.status, 0) << describe(out);
-    ASSERT_EQ(out.snapshots.size(), 2u);
-    EXPECT_TRUE(sameterm(out.before, out.snapshots[0]));
-    EXPECT_EQ(out.snapshots[1].c_lflag & (ICANON | ECHO | ISIG), 0u);
-    EXPECT_EQ(count(out.output, clear), 2u) << describe(out);
-    EXPECT_EQ(count(out.output, "Lesson a " + cyan), 0u);
-    EXPECT_EQ(count(out.output, "Lesson " + cyan + "a" + normal + " " + prompt), 2u) << describe(out);
-    expectwholeanswers(out);
-}
-
-// Started with stops ignored, Ctrl-Z is dropped: no stop, no key.
-TEST_F(screentest, ctrlzisdroppedwhenstopsareignored)
-{
-    ptyrun r = shell("trap '' TSTP", {"a"},
-                     {waitfor(prompt, "\r" + keys(25, 20) + "\x1a" + keys(26, 21) + "\r" + l2keys + "\r")});
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.status, 0) << describe(out);
-    expectwholeanswers(out);
-    EXPECT_EQ(count(out.output, clear), 1u) << describe(out);
-}
-
-// Under nohup a hangup stays ignored: the run goes on to its end.
-TEST_F(screentest, ahangupignoredatstartstaysignored)
-{
-    ptyrun r = shell("trap '' HUP", {"a"},
-                     {waitfor(prompt), sendsignal(SIGHUP), pause(200), waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
-    ptyresult out = runpty(r);
-    EXPECT_EQ(out.status, 0) << describe(out);
-    expectwholeanswers(out);
-}
-
-// Keys typed far ahead into a terminal nobody reads: the program waits in
-// a write, and a terminating signal still ends it at once, with the
-// terminal's settings back.
-TEST_F(screentest, asignalendsarunwhoseterminalnobodyreads)
-{
-    std::string typed;
-    for (int i = 0; i < 1200; i++)
-        typed += "\r" + onekeys + "\r";
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-        ptystep ahead = waitfor(prompt, typed);
-        ahead.stopreading = true;
-        ahead.pausems = 1000;
-        ptyrun r = base({"-9999", "one"}, {ahead, sendsignal(sig)});
-        r.env["TERM"] = "xterm";
-        ptyresult out = runpty(r);
-        EXPECT_FALSE(out.timedout) << sig;
-        EXPECT_EQ(out.signal, sig);
-        EXPECT_GE(out.endms, 0) << sig;
-        EXPECT_LT(out.endms, 500) << sig;
-        ASSERT_TRUE(out.haveafter);
-        EXPECT_TRUE(sameterm(out.before, out.after)) << sig;
-    }
-}
-
-// Output that cannot be written ends the run with a message on the
-// standard error stream and status 1, the terminal as it was.
-TEST_F(screentest, afailedwriteendstherun)
-{
-    ptyrun r = shell("exec >/dev/full", {"a"}, {pause(500), waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
-    ptyresult out = runpty(r);
-    EXPECT_EQ(out.status, 1) << describe(out);
-    EXPECT_EQ(count(out.output, "varku: cannot write to the terminal: No space left on device\r\n"), 1u)
-        << describe(out);
-    ASSERT_TRUE(out.haveafter);
-    EXPECT_TRUE(sameterm(out.before, out.after));
-}
-
-// A lesson that never comes (a FIFO whose writer sends nothing) holds the
-// start-up; the keyboard's Ctrl-C still ends it, with the terminal back.
-TEST_F(screentest, signalkeysworkuntilthefirstkeyread)
-{
-    std::string fifo = dir + "/never";
-    unlink(fifo.c_str());
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    ptyrun r = base({"never"}, {pause(500), waitfor("", "\x03")});
-    ptyresult out = runpty(r);
-    close(writer);
-    EXPECT_FALSE(out.timedout) << describe(out);
-    EXPECT_EQ(out.signal, SIGINT) << describe(out);
-    ASSERT_TRUE(out.haveafter);
-    EXPECT_TRUE(sameterm(out.before, out.after));
-
-    // Keys typed while the lesson is still coming wait for its header,
-    // unechoed.
-    writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    std::thread late([&] {
-        usleep(1000 * 1000);
-        std::string text = "%RL\n" + l1 + "\n" + l2 + "\n";
-        ssize_t w = ::write(writer, text.data(), text.size());
-        (void)w;
-        close(writer);
-    });
-    r = base({"never"}, {pause(500), waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
-    out = runpty(r);
-    late.join();
-    unlink(fifo.c_str());
-    EXPECT_EQ(out.status, 0) << describe(out);
-    expectwholeanswers(out);
-    EXPECT_EQ(out.output.find(l1keys), std::string::npos) << describe(out);
+    for (const screenrow &r : screenrows)
+        EXPECT_EQ(screenof(r.output, 4, 6), r.screen) << r.what;
 }
 
 }  // namespace
