@@ -352,7 +352,9 @@ int conread()
             return -1;
         if (c != 0x1A)
             return c;
-        if (stopsignored)
+        // Only a keyboard stops the program; from a pipe or a file, as
+        // under stops ignored, the key is dropped.
+        if (stopsignored || !changed)
             continue;
         suspend();
         drainwake();

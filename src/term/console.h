@@ -22,8 +22,9 @@ void conflush();
 // changed size, or the program went on after a stop.
 constexpr int conscreenlost = -2;
 // One input byte 0..255; -1 at end of input or on a read error; or
-// conscreenlost. Ctrl-Z stops the program (unless it was started with
-// stops ignored, where Ctrl-Z is dropped) and is no byte.
+// conscreenlost. Ctrl-Z from the terminal stops the program and is no
+// byte; started with stops ignored, or from input that is no terminal,
+// it is dropped.
 int conread();
 // Makes the next conread report conscreenlost at once.
 void conlost();

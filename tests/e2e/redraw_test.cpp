@@ -199,7 +199,8 @@ TEST_F(redrawtest, blanksofthekeyssofarcomeback)
 // until it grows; then the header is shown again and the run goes on.
 TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), waitfor(toosmall, "xy"), pause(200), resize(26),
+    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), waitfor(toosmall, "xy"), pause(200), resize(24, 70),
+                            waitfor(toosmall, "z"), pause(200), resize(26),
                             waitfor(prompt, "\r" + l1keys + "\r" + l2keys + "\r")});
     ptyresult out = runpty(r);
     ASSERT_EQ(out.status, 0) << describe(out);
@@ -272,15 +273,20 @@ TEST_F(redrawtest, astopfromoutsideisdrawnagain)
     expectwholeanswers(out);
 }
 
-// Started with stops ignored, Ctrl-Z is dropped: no stop, no key.
+// Started with stops ignored, Ctrl-Z is dropped: no stop, no key. So it
+// is when the keys come from a pipe, which is no keyboard.
 TEST_F(redrawtest, ctrlzisdroppedwhenstopsareignored)
 {
-    ptyrun r = shell("trap '' TSTP", {"a"},
-                     {waitfor(prompt, "\r" + keysin(qwerty, {25, 20}) + "\x1a" + keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
-    ptyresult out = runpty(r);
-    ASSERT_EQ(out.status, 0) << describe(out);
-    expectwholeanswers(out);
-    EXPECT_EQ(count(out.output, clear), 1u) << describe(out);
+    const std::string typed = "\r" + keysin(qwerty, {25, 20}) + "\x1a" + keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r";
+    ptyrun ignored = shell("trap '' TSTP", {"a"}, {waitfor(prompt, typed)});
+    ptyrun piped = base({"a"}, {waitfor(prompt, typed)});
+    piped.inputpipe = true;
+    for (const ptyrun &r : {ignored, piped}) {
+        ptyresult out = runpty(r);
+        ASSERT_EQ(out.status, 0) << describe(out);
+        expectwholeanswers(out);
+        EXPECT_EQ(count(out.output, clear), 1u) << describe(out);
+    }
 }
 
 // Under nohup a hangup stays ignored: the run goes on to its end.
