@@ -162,11 +162,15 @@ static bool ignoredatstart(int sig)
     return sigaction(sig, nullptr, &a) == 0 && a.sa_handler == SIG_IGN;
 }
 
-static void catchsignal(int sig, void (*handler)(int))
+// A signal the program goes on after restarts what it interrupted (a
+// lesson read from a slow FIFO, a write to the log): a wait for a key
+// learns of it through the wake pipe, not through the interruption.
+static void catchsignal(int sig, void (*handler)(int), int flags = 0)
 {
     struct sigaction a;
     std::memset(&a, 0, sizeof a);
     a.sa_handler = handler;
+    a.sa_flags = flags;
     sigemptyset(&a.sa_mask);
     sigaction(sig, &a, nullptr);
 }
@@ -178,9 +182,8 @@ static void givebackterminal()
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
-// Restores the terminal, without waiting for it, then lets the signal do
-// what it does by default: the program ends with the signal's status, or
-// stops.
+// Lets the signal do what it does by default: the program ends with the
+// signal's status, or stops.
 static void bysignal(int sig)
 {
     std::signal(sig, SIG_DFL);
@@ -191,6 +194,7 @@ static void bysignal(int sig)
     raise(sig);
 }
 
+// Restores the terminal, without waiting for it, then ends by the signal.
 static void endbysignal(int sig)
 {
     givebackterminal();
@@ -209,7 +213,7 @@ static void stopbysignal(int)
     sigemptyset(&s);
     sigaddset(&s, SIGTSTP);
     sigprocmask(SIG_BLOCK, &s, nullptr);
-    catchsignal(SIGTSTP, stopbysignal);
+    catchsignal(SIGTSTP, stopbysignal, SA_RESTART);
     holdend();
     givenback = 0;
     if (changed)
@@ -234,12 +238,11 @@ static void catchsignals()
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         if (!ignoredatstart(sig))
             catchsignal(sig, endbysignal);
-    // Without SA_RESTART, so that a wait for a key ends to draw again.
     stopsignored = ignoredatstart(SIGTSTP);
     if (!stopsignored)
-        catchsignal(SIGTSTP, stopbysignal);
+        catchsignal(SIGTSTP, stopbysignal, SA_RESTART);
     if (!ignoredatstart(SIGWINCH))
-        catchsignal(SIGWINCH, resized);
+        catchsignal(SIGWINCH, resized, SA_RESTART);
 }
 
 // One byte at a time, no echo, no signals from the keyboard, CR as it is,

@@ -81,6 +81,12 @@ void jobparent(int report)
         dup2(pipein, STDIN_FILENO);
         close(pipein);
     }
+    // Nothing of the test's own stays open in the program or in the
+    // job-control parent, which never execs: a FIFO's writer held by the
+    // test would otherwise never let its reader see the end.
+    for (int fd = 3; fd < 1024; fd++)
+        if (fd != report)
+            close(fd);
     if (r.noctty) {
         // Giving up the terminal sends SIGHUP to ourselves as leader.
         signal(SIGHUP, SIG_IGN);

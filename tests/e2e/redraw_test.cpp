@@ -75,6 +75,19 @@ ptystep stopped(const ptystep &from)
     return s;
 }
 
+// Lesson a's text into a FIFO's writer after ms, which then closes: a
+// lesson that comes late.
+std::thread lessonlater(int writer, int ms)
+{
+    return std::thread([writer, ms] {
+        usleep(static_cast<useconds_t>(ms) * 1000);
+        std::string text = "%RL\n" + l1 + "\n" + l2 + "\n";
+        ssize_t w = ::write(writer, text.data(), text.size());
+        (void)w;
+        close(writer);
+    });
+}
+
 class redrawtest : public ::testing::Test {
 protected:
     static std::string dir;
@@ -357,13 +370,7 @@ TEST_F(redrawtest, signalkeysworkuntilthefirstkeyread)
     // unechoed.
     writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    std::thread late([&] {
-        usleep(1000 * 1000);
-        std::string text = "%RL\n" + l1 + "\n" + l2 + "\n";
-        ssize_t w = ::write(writer, text.data(), text.size());
-        (void)w;
-        close(writer);
-    });
+    std::thread late = lessonlater(writer, 1000);
     r = base({"never"}, {pause(500), waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
     out = runpty(r);
     late.join();
@@ -371,6 +378,33 @@ TEST_F(redrawtest, signalkeysworkuntilthefirstkeyread)
     EXPECT_EQ(out.status, 0) << describe(out);
     expectwholeanswers(out);
     EXPECT_EQ(out.output.find(l1keys), std::string::npos) << describe(out);
+}
+
+// A size change or a stop while the lesson is still coming does not cut
+// its reading short: the lesson comes whole, and the screen is drawn for
+// the new size at the first header.
+TEST_F(redrawtest, asizechangeorastopdoesnotcutareadshort)
+{
+    std::string fifo = dir + "/slow";
+    std::vector<std::vector<ptystep>> interruptions = {
+        {pause(300), resize(26), pause(300)},
+        {pause(300), stopped(sendsignal(SIGTSTP)), sendsignal(SIGCONT), pause(300)},
+    };
+    for (const std::vector<ptystep> &steps : interruptions) {
+        unlink(fifo.c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        std::thread late = lessonlater(writer, 1200);
+        ptyrun r = base({"slow"}, steps);
+        r.steps.push_back(waitfor(prompt, "\r" + l1keys + "\r" + l2keys + "\r"));
+        r.jobcontrol = true;
+        ptyresult out = runpty(r);
+        late.join();
+        EXPECT_EQ(out.status, 0) << describe(out);
+        expectwholeanswers(out);
+    }
+    unlink(fifo.c_str());
 }
 
 }  // namespace
