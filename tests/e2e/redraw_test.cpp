@@ -228,6 +228,23 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
     EXPECT_EQ(small[0].rfind(toosmall, 0), 0u) << small[0];
 }
 
+// The wait for a larger window in the middle of an answer is not the
+// answer's time.
+TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
+{
+    ptyrun r = base({"a"}, {waitfor(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
+                            waitfor(toosmall), pause(1500), resize(24),
+                            waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
+    r.env["VARKULOG"] = log();
+    unlink(log().c_str());
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    expectwholeanswers(out);
+    std::vector<long> ms = linemillis();
+    ASSERT_EQ(ms.size(), 2u);
+    EXPECT_LT(ms[0], 1000) << "the wait was charged";
+}
+
 // A help page's pause is shown again below the chart drawn again.
 TEST_F(redrawtest, ahelppauseisshownagain)
 {
