@@ -60,6 +60,9 @@ static volatile sig_atomic_t givenback;
 static std::array<int, 2> wake = {-1, -1};
 
 static bool stopsignored;
+static bool hangupsignored;
+// Standard input is the program's controlling terminal.
+static bool ownsterminal;
 
 // Converted output waiting for the next key read or the way out.
 static std::string waiting;
@@ -235,6 +238,7 @@ static void catchsignals()
     // fail and be reported, not end the program with the terminal raw.
     std::signal(SIGPIPE, SIG_IGN);
     // A signal ignored by whoever started the program (nohup) stays so.
+    hangupsignored = ignoredatstart(SIGHUP);
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         if (!ignoredatstart(sig))
             catchsignal(sig, endbysignal);
@@ -289,6 +293,7 @@ void conopen()
             inforce = &startmode;
             changed = 1;
         }
+        ownsterminal = tcgetsid(STDIN_FILENO) >= 0;
     }
     catchsignals();
 }
@@ -351,6 +356,11 @@ int conread()
         ssize_t r = read(STDIN_FILENO, &c, 1);
         if (r < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
+        // The end of the program's own terminal is a hangup, whose signal
+        // can come after the read has seen it: the program ends by it all
+        // the same, as every program on that terminal does.
+        if ((r == 0 || (r < 0 && errno == EIO)) && ownsterminal && !hangupsignored)
+            raise(SIGHUP);
         if (r != 1)
             return -1;
         if (c != 0x1A)
