@@ -185,6 +185,29 @@ TEST(term, scrollregion)
     EXPECT_TRUE(sameterm(out.before, out.after));
 }
 
+// Ctrl-Z from the keyboard is no key: the program stops with the terminal
+// as it was found, and on going on the reader of keys learns that the
+// screen was lost, once, in raw mode again. A size change comes up the
+// same way, with the new rows in force.
+TEST(term, stopsandsizechangesreachthereader)
+{
+    ptystep stop;
+    stop.waitfor = "ready\r\n";
+    stop.keys = "\x1a";
+    stop.waitstopped = true;
+    stop.snapshot = true;
+    ptyrun r = probe({stop, sendsignal(SIGCONT), snapshot("redraw 17 21\r\n"), resize(30),
+                      waitfor("redraw 17 27\r\n", "q")});
+    r.jobcontrol = true;
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(out.output.find("key 26"), std::string::npos) << describe(out);
+    EXPECT_EQ(out.output.find("redraw 17 21\r\nkey"), std::string::npos) << describe(out);
+    ASSERT_EQ(out.snapshots.size(), 2u) << describe(out);
+    EXPECT_TRUE(sameterm(out.before, out.snapshots[0]));
+    expectraw(out.snapshots[1]);
+}
+
 // Without a scroll region in the entry, asking for one writes nothing and
 // nothing is written at the way out.
 TEST(term, noscrollregion)
