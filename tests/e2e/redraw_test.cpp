@@ -4,6 +4,7 @@
 // output that cannot be written, and a start-up that never ends.
 #include "e2e/fixture.h"
 #include "e2e/pty.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,6 @@ const std::string toosmall = "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x
 const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";
 const std::string totalkeystext = "\x91\x8d\x8cv ";
 const std::string pausetext = "(press [return] key)";
-
-std::size_t count(const std::string &text, const std::string &what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
 
 // The cursor motion of the ANSI defaults (TERM not set) to column 0.
 std::string rowat(int row)
@@ -92,10 +85,7 @@ class redrawtest : public ::testing::Test {
 protected:
     static std::string dir;
 
-    static void write(const std::string &name, const std::string &text)
-    {
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
-    }
+    static void write(const std::string &name, const std::string &text) { writefile(dir + "/" + name, text); }
     static void SetUpTestSuite()
     {
         char tmpl[] = "/tmp/varku-e2e-redraw-XXXXXX";
@@ -334,9 +324,7 @@ TEST_F(redrawtest, ahangupignoredatstartstaysignored)
 // terminal's settings back.
 TEST_F(redrawtest, asignalendsarunwhoseterminalnobodyreads)
 {
-    std::string typed;
-    for (int i = 0; i < 1200; i++)
-        typed += "\r" + onekeys + "\r";
+    std::string typed = repeat("\r" + onekeys + "\r", 1200);
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         ptystep ahead = waitfor(prompt, typed);
         ahead.stopreading = true;
