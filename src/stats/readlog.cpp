@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <unordered_map>
 #include <unistd.h>
 
 constexpr std::size_t blocksize = 1 << 20;
@@ -29,20 +31,36 @@ struct cellstat {
     std::int64_t drilled = 0, whole = 0;
 };
 
-struct runlayout {
-    std::string id;
-    std::array<std::int8_t, 256> pos;
+// Key positions of a layout's characters, -1 for a character that is no key.
+using layoutpos = std::array<std::int8_t, 256>;
+
+// A crafted log may hold any number of runs and characters, so both are
+// found through hash tables: a search along a list would make such a log
+// take time quadratic in its length.
+struct idhash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct runindex {
+    // The layout of each run id, into layouts.
+    std::unordered_map<std::string, std::uint32_t, idhash, std::equal_to<>> byid;
+    std::unordered_map<std::string, std::uint32_t, idhash, std::equal_to<>> bylayout;
+    std::vector<layoutpos> layouts;
+    std::string lastid;                // the run of the last lookup
+    const layoutpos *last = nullptr;
 };
 
 struct reader {
     const statsquery &q;
     logstats &st;
     std::string lessonkey;             // the lesson of the query, escaped
-    std::vector<runlayout> runs;
-    std::size_t lastrunat = 0;         // index into runs, when valid
+    runindex runs;
     std::string currentrun;            // --last: the run being counted
     std::array<cellstat, layoutkeys * layoutkeys> cells{};
     std::vector<charstat> others;
+    // The place in others of a character on a cell: code * 65536 + cell.
+    std::unordered_map<std::uint64_t, std::size_t> otherat;
     std::int64_t daystart = 1, dayend = 0;
     std::int32_t curday = 0;
     daystat *today = nullptr;          // the entry of curday, once counted
@@ -65,6 +83,22 @@ static void split(std::string_view line, fields &fs)
         fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start, tab - start);
         start = tab + 1;
     }
+}
+
+// What varku can have written. An answer holds at most 126 keys, a pass
+// at most 999 lines, a line's milliseconds fit a 32-bit count, and the
+// clock reads within the years 1970 to 9999; SECONDS alone may be
+// negative, when the clock was set back during an answer. Anything else
+// is damage, and would overflow the sums and the calendar.
+constexpr std::int64_t maxlinekeys = 126;
+constexpr std::int64_t maxpasslines = 999;
+constexpr std::int64_t maxmillis = 2147483647;
+constexpr std::int64_t firsttime = 0;                   // 1970-01-01 00:00 UTC
+constexpr std::int64_t endtime = 253402300800;          // 10000-01-01 00:00 UTC
+
+static bool intime(std::int64_t t)
+{
+    return t >= firsttime && t < endtime;
 }
 
 static bool number(std::string_view s, std::int64_t &v)
@@ -137,16 +171,39 @@ static bool validlayout(std::string_view layout)
     return true;
 }
 
-static const runlayout *layoutof(reader &r, std::string_view id)
+// Records come mostly in runs of the same id, so the last answer is kept.
+static const layoutpos *layoutof(runindex &ri, std::string_view id)
 {
-    if (r.lastrunat < r.runs.size() && r.runs[r.lastrunat].id == id)
-        return &r.runs[r.lastrunat];
-    for (std::size_t i = r.runs.size(); i-- > 0;)
-        if (r.runs[i].id == id) {
-            r.lastrunat = i;
-            return &r.runs[i];
-        }
-    return nullptr;
+    if (ri.last != nullptr && ri.lastid == id)
+        return ri.last;
+    auto it = ri.byid.find(id);
+    if (it == ri.byid.end())
+        return nullptr;
+    ri.lastid = id;
+    ri.last = &ri.layouts[it->second];
+    return ri.last;
+}
+
+// A log has few layouts, however many runs: the runs share them.
+static std::uint32_t layoutnumber(runindex &ri, std::string_view layout)
+{
+    if (auto it = ri.bylayout.find(layout); it != ri.bylayout.end())
+        return it->second;
+    layoutpos pos;
+    pos.fill(-1);
+    for (int p = 0; p < layoutkeys; p++)
+        pos[static_cast<unsigned char>(layout[static_cast<std::size_t>(p)])] = static_cast<std::int8_t>(p);
+    auto at = static_cast<std::uint32_t>(ri.layouts.size());
+    ri.layouts.push_back(pos);
+    ri.bylayout.emplace(layout, at);
+    return at;
+}
+
+// A run id met again names the layout of its latest run record.
+static void addrun(runindex &ri, std::string_view id, std::string_view layout)
+{
+    ri.byid.insert_or_assign(std::string(id), layoutnumber(ri, layout));
+    ri.last = nullptr;
 }
 
 static void resetcounts(reader &r)
@@ -155,6 +212,7 @@ static void resetcounts(reader &r)
     r.today = nullptr;
     r.cells.fill(cellstat{});
     r.others.clear();
+    r.otherat.clear();
 }
 
 static bool runrecord(reader &r, const fields &fs)
@@ -162,14 +220,9 @@ static bool runrecord(reader &r, const fields &fs)
     std::int64_t t;
     if (fs.n != 6 || !number(fs.f[1], t) || fs.f[2].empty() || !validlayout(fs.f[4]))
         return false;
-    runlayout rl;
-    rl.id = fs.f[2];
-    rl.pos.fill(-1);
-    for (int p = 0; p < layoutkeys; p++)
-        rl.pos[static_cast<unsigned char>(fs.f[4][static_cast<std::size_t>(p)])] =
-            static_cast<std::int8_t>(p);
-    r.runs.push_back(rl);
-    r.lastrunat = r.runs.size() - 1;
+    if (!intime(t))
+        return false;
+    addrun(r.runs, fs.f[2], fs.f[4]);
     if (r.st.layout.empty()) {
         r.st.layout = fs.f[4];
         r.st.layoutname.clear();
@@ -199,11 +252,17 @@ static bool wanted(reader &r, const fields &fs, std::int64_t t)
 static bool passrecord(reader &r, const fields &fs)
 {
     std::int64_t t, v;
-    if (fs.n != 10 || !number(fs.f[1], t))
+    if (fs.n != 10 || !number(fs.f[1], t) || !intime(t))
         return false;
     for (int i = 4; i < 9; i++)
         if (!number(fs.f[static_cast<std::size_t>(i)], v))
             return false;
+    // A pass holds at most the line table's lines of at most 126 keys each.
+    for (std::size_t i : {6u, 7u}) {
+        number(fs.f[i], v);
+        if (v < 0 || v > maxpasslines * maxlinekeys)
+            return false;
+    }
     if (fs.f[9] != "0" && fs.f[9] != "1")
         return false;
     if (wanted(r, fs, t))
@@ -221,15 +280,16 @@ static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
         c.whole += whole;
         return;
     }
-    auto first = static_cast<std::int16_t>(cell / layoutkeys);
-    auto second = static_cast<std::int16_t>(cell % layoutkeys);
-    for (charstat &o : r.others)
-        if (o.code == code && o.first == first && o.second == second) {
-            o.drilled++;
-            o.whole += whole;
-            return;
-        }
-    r.others.push_back(charstat{code, first, second, 1, whole ? 1 : 0});
+    std::uint64_t key = static_cast<std::uint64_t>(code) << 16 | static_cast<std::uint64_t>(cell);
+    auto [at, fresh] = r.otherat.try_emplace(key, r.others.size());
+    if (fresh) {
+        r.others.push_back(charstat{code, static_cast<std::int16_t>(cell / layoutkeys),
+                                    static_cast<std::int16_t>(cell % layoutkeys), 1, whole ? 1 : 0});
+        return;
+    }
+    charstat &o = r.others[at->second];
+    o.drilled++;
+    o.whole += whole;
 }
 
 // A field as its bytes: most fields hold no escape and are used in place.
@@ -286,7 +346,7 @@ static std::size_t nextchar(const unsigned char *s, std::size_t n, std::uint32_t
 
 // Pairs the characters of the model text with the stroke pairs, checking
 // that the two fields tell the same line. Counts nothing when they do not.
-static bool countline(reader &r, const runlayout *rl, std::string_view textfield,
+static bool countline(reader &r, const layoutpos *rl, std::string_view textfield,
                       std::string_view pairs, std::string_view whole)
 {
     if (whole.size() != (pairs.size() + 1) / 2)
@@ -303,11 +363,11 @@ static bool countline(reader &r, const runlayout *rl, std::string_view textfield
     for (std::size_t u = 0; u < whole.size(); u++) {
         if (whole[u] != '0' && whole[u] != '1')
             return false;
-        int p1 = rl ? rl->pos[static_cast<unsigned char>(pairs[2 * u])] : -1, p2 = -1;
+        int p1 = rl ? (*rl)[static_cast<unsigned char>(pairs[2 * u])] : -1, p2 = -1;
         std::size_t unitlen = 1;
         if (2 * u + 1 < pairs.size()) {
             unitlen = 2;
-            p2 = rl ? rl->pos[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
+            p2 = rl ? (*rl)[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
         }
         if (p1 >= 0 && p2 >= 0) {
             std::uint32_t cp = 0;
@@ -341,7 +401,8 @@ static bool linerecord(reader &r, const fields &fs)
 {
     std::int64_t t, errors, seconds, millis;
     if (fs.n != 11 || !number(fs.f[1], t) || !number(fs.f[7], errors) ||
-        !number(fs.f[8], seconds) || !number(fs.f[9], millis) || errors < 0 || millis < 0)
+        !number(fs.f[8], seconds) || !number(fs.f[9], millis) || !intime(t) || errors < 0 ||
+        errors > maxlinekeys || millis < 0 || millis > maxmillis)
         return false;
     if (!wanted(r, fs, t))
         return true;
@@ -349,7 +410,7 @@ static bool linerecord(reader &r, const fields &fs)
     if (!fieldbytes(fs.f[4], r.text, text) || !fieldbytes(fs.f[5], r.pairs, pairs) ||
         !fieldbytes(fs.f[6], r.keys, keys))
         return false;
-    if (!countline(r, layoutof(r, fs.f[2]), text, pairs, fs.f[10]))
+    if (keys.size() > maxlinekeys || !countline(r, layoutof(r.runs, fs.f[2]), text, pairs, fs.f[10]))
         return false;
     daystat &d = dayfor(r, t);
     d.lines++;
@@ -404,7 +465,7 @@ static void finish(reader &r)
 
 bool readlog(int fd, const statsquery &q, logstats &st)
 {
-    reader r{q, st, {}, {}, 0, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
+    reader r{q, st, {}, {}, {}, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
     logescape(r.lessonkey, q.lesson);
     std::vector<char> buf(blocksize);
     std::size_t have = 0;
