@@ -52,7 +52,7 @@ void lessonhead(const char *name, std::int16_t remaining, std::int16_t total)
     moveto(0, scrolltop);
     dellines(2);
     moveto(0, workrow);
-    putfmt(headname, CYAN, name, NORMAL);
+    putfmt(headname, CYAN, caretform(name).c_str(), NORMAL);
     if (total > 1)
         putfmt(headcount, total, total - remaining + 1);
     putstr(headprompt);
@@ -86,7 +86,7 @@ void showmodel(const char *line)
         // A line of an odd number of single-byte characters ends in one
         // character of its own; its NUL must not reach the screen.
         if (p[1] == '\0') {
-            putbytes(p, 1);
+            putshown(p, 1);
             break;
         }
         const unsigned char *k = pairchar(static_cast<unsigned char>(p[0]),
@@ -94,7 +94,7 @@ void showmodel(const char *line)
         if (k != nullptr)
             putkanji(k[0], k[1]);
         else
-            putbytes(p, 2);
+            putshown(p, 2);
     }
     putstr("\n");
     flushout();

@@ -167,8 +167,8 @@ void readlesson(char **slots, int room, const char *name)
     if (readbook(slots, room, libdir, name))
         return;
     workline();
-    putfmt(msgsearched, libdir);
-    putfmt(msgnotfound, name);
+    putfmt(msgsearched, caretform(libdir).c_str());
+    putfmt(msgnotfound, caretform(name).c_str());
     fatal();
 }
 

@@ -77,7 +77,7 @@ static FILE *opentable()
     if (fp == nullptr) {
         putstr(msgnotfound);
         putfmt(msgputhere, tablename);
-        putfmt(msgputthere, libdir);
+        putfmt(msgputthere, caretform(libdir).c_str());
         fatal();
     }
     return fp;

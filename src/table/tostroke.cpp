@@ -74,7 +74,7 @@ static const strokerec *findcode(std::uint16_t code)
     if (b2 != 0 && tableeuc)
         tosjis(b1, b2, shown);
     putstr(msguntypablehead);
-    putbytes(reinterpret_cast<const char *>(shown), b2 != 0 ? 2 : 1);
+    putshown(reinterpret_cast<const char *>(shown), b2 != 0 ? 2 : 1);
     putstr(msguntypabletail);
     fatal();
 }
