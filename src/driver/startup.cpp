@@ -8,6 +8,7 @@
 #include "chart/chart.h"
 #include "table/table.h"
 #include "term/console.h"
+#include "term/stdfds.h"
 #include "term/term.h"
 
 #include <cstdio>
@@ -144,6 +145,7 @@ static void heapexhausted()
 // the command line, and the lesson runs on.
 int varkumain(int argc, char **argv)
 {
+    openstdfds();
     std::set_new_handler(heapexhausted);
     // An empty VARKU is a setting too, not a missing one.
     if (const char *dir = std::getenv("VARKU"))

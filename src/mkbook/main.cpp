@@ -5,6 +5,7 @@
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
+#include "term/stdfds.h"
 
 #include <cerrno>
 #include <clocale>
@@ -67,6 +68,7 @@ static void writeall(int fd, const std::string &s, const char *name)
 
 int main(int argc, char **argv)
 {
+    openstdfds();
     std::setlocale(LC_CTYPE, "");
     if (const char *dir = std::getenv("VARKU"))
         libdir = dir;

@@ -2,6 +2,7 @@
 // as progress by day and the characters that hold the learner back.
 #include "stats/stats.h"
 #include "term/console.h"
+#include "term/stdfds.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -99,6 +100,7 @@ static void writesvg(const char *path, const std::string &svg)
 
 int main(int argc, char **argv)
 {
+    openstdfds();
     options o;
     readoptions(argc, argv, o);
     // O_NONBLOCK only for the open: a FIFO without a writer then reads as

@@ -103,3 +103,58 @@ TEST(hostile, controlbytesshowincaretform)
         expectinert(out, c.what);
     }
 }
+
+namespace {
+
+std::string readall(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program started by the shell with the redirections given, in dir.
+ptyresult runredirected(const std::string &bin, const std::string &redirect, const std::vector<std::string> &args,
+                        const scratch &dir)
+{
+    ptyrun r;
+    r.path = "/bin/sh";
+    r.args = {"-c", "exec \"$@\" " + redirect, "sh", bin};
+    r.args.insert(r.args.end(), args.begin(), args.end());
+    r.dir = dir.path.string();
+    r.env = {{"LC_ALL", "C"}, {"TERM", "xterm"}, {"VARKU", (dir.path / "lib").string()},
+             {"HOME", dir.path.string()}, {"VARKULOG", (dir.path / "log").string()}};
+    return runpty(r);
+}
+
+}  // namespace
+
+// A file opened by a program started with fd 0, 1 or 2 closed does not
+// take that number: the screen and the reports stay out of the files.
+TEST(hostile, closedstandarddescriptorsarenotreused)
+{
+    scratch dir;
+    dir.write("l1", "%RL\n" + e2e::kanji(0, 0) + "\n");
+    for (const char *redirect : {"</dev/null >&-", "<&- >&- 2>&-"}) {
+        fs::remove(dir.path / "log");
+        ptyresult out = runredirected(VARKU_BIN, redirect, {"l1"}, dir);
+        EXPECT_EQ(out.status, 1) << redirect << ": " << describe(out);
+        std::string log = readall(dir.path / "log");
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = log.find('\n', start)) != std::string::npos; start = nl + 1) {
+            std::string tag = log.substr(start, log.find('\t', start) - start);
+            EXPECT_TRUE(tag == "varku-log" || tag == "R" || tag == "L" || tag == "P")
+                << redirect << ": a line of the log reads " << log.substr(start, nl - start);
+        }
+        EXPECT_EQ(start, log.size()) << redirect << ": " << log;
+    }
+
+    const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
+    dir.write("log", "varku-log\t1\tqwerty\n"
+                     "R\t1797584400\tA\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n"
+                     "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n");
+    ptyresult out = runredirected(statsbin, ">&-", {"--svg", "pic.svg", "log"}, dir);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    std::string svg = readall(dir.path / "pic.svg");
+    EXPECT_EQ(svg.find("Progress by day"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("</svg>"), std::string::npos) << svg;
+}
