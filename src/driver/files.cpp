@@ -18,9 +18,22 @@
 // there for ever, the keyboard raw and no key to end it. The reads wait
 // as always, so such a FIFO reads as empty, and one that is being written
 // gives its text. The mode is always "r" in this program.
+// Anything else that opens (a device such as /dev/zero, a terminal) is no
+// text: it could be read for ever with the keyboard raw, so the program
+// ends with a message instead. The open neither waits for a device nor
+// makes a terminal the controlling one.
+static void refusedevice(int fd, const struct stat &st, const std::string &name)
+{
+    if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))
+        return;
+    close(fd);
+    putfmt(msgnotafile, caretform(name.c_str()).c_str());
+    fatal();
+}
+
 static FILE *openfile(const std::string &name, const char *mode)
 {
-    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return nullptr;
     struct stat st;
@@ -30,6 +43,7 @@ static FILE *openfile(const std::string &name, const char *mode)
         close(fd);
         return nullptr;
     }
+    refusedevice(fd, st, name);
     FILE *fp = fdopen(fd, mode);
     if (fp == nullptr)
         close(fd);

@@ -72,3 +72,7 @@ inline constexpr char msgshufflename[] = "shuffled";
 // any charset; the path and the reason follow.
 inline constexpr char msglogopen[] = "varku: cannot open the practice log ";
 inline constexpr char msglogwrite[] = "varku: cannot write the practice log ";
+
+// A table, lesson or book that is a device (a link to /dev/zero, a
+// terminal) would be read for ever; the name follows, in caret form.
+inline constexpr char msgnotafile[] = "varku: neither a regular file nor a FIFO: %s\n";

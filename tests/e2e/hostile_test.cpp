@@ -158,3 +158,38 @@ TEST(hostile, closedstandarddescriptorsarenotreused)
     EXPECT_EQ(svg.find("Progress by day"), std::string::npos) << svg;
     EXPECT_NE(svg.find("</svg>"), std::string::npos) << svg;
 }
+
+// A table, lesson or book that is a device is refused by name at once:
+// a link to /dev/zero would otherwise have the book searched for ever.
+TEST(hostile, devicesarenolessons)
+{
+    scratch dir;
+    fs::create_symlink("/dev/zero", dir.path / "zero");
+    fs::create_symlink("/dev/zero", dir.path / "lib" / "OKKRATXT");
+    fs::create_directory(dir.path / "devtable");
+    fs::create_symlink("/dev/zero", dir.path / "devtable" / "zekin.tbl");
+    const struct {
+        const char *what;
+        const char *name;
+        const char *cwd;
+        std::string shown;
+    } cases[] = {
+        {"a lesson file", "zero", "", "varku: neither a regular file nor a FIFO: zero\r\n"},
+        {"the lesson book", "1", "", "varku: neither a regular file nor a FIFO: " + (dir.path / "lib").string() +
+                                         "/OKKRATXT\r\n"},
+        {"the stroke table", "1", "devtable", "varku: neither a regular file nor a FIFO: zekin.tbl\r\n"},
+    };
+    for (const auto &c : cases) {
+        ptyrun r;
+        r.path = VARKU_BIN;
+        r.args = {c.name};
+        r.dir = (dir.path / c.cwd).string();
+        r.env = {{"LC_ALL", "C"}, {"TERM", "xterm"}, {"VARKU", (dir.path / "lib").string()},
+                 {"HOME", dir.path.string()}};
+        r.timeoutms = 3000;
+        ptyresult out = runpty(r);
+        EXPECT_FALSE(out.timedout) << c.what << ": " << describe(out);
+        EXPECT_EQ(out.status, 1) << c.what << ": " << describe(out);
+        EXPECT_NE(out.output.find(c.shown), std::string::npos) << c.what << ": " << describe(out);
+    }
+}
