@@ -193,3 +193,36 @@ TEST(hostile, devicesarenolessons)
         EXPECT_NE(out.output.find(c.shown), std::string::npos) << c.what << ": " << describe(out);
     }
 }
+
+// A lesson written in UTF-8, as editors write it today, is drilled; one
+// character that Shift_JIS lacks is named by its code point, not shown
+// as the mojibake of its bytes.
+TEST(hostile, utf8lessonsaredrilled)
+{
+    scratch dir;
+    dir.write("u8", "\xef\xbb\xbf%RL\n\xe9\x99\xa2\n");            // 院, cell [0][0]
+    dir.write("smile", "\xe9\x99\xa2\xf0\x9f\x98\x80\n");          // 院 U+1F600
+    const struct {
+        const char *what;
+        const char *name;
+        std::vector<ptystep> steps;
+        int status;
+        std::string shown;
+    } cases[] = {
+        {"the model line", "u8", {waitfor("Press [return] key.", " "), waitfor("\n", "\x03")}, 0,
+         "\x1b[22;1H" + e2e::kanji(0, 0) + "\r\n"},
+        {"a character beyond Shift_JIS", "smile", {}, 1, "'U+1F600' "},
+    };
+    for (const auto &c : cases) {
+        ptyrun r;
+        r.path = VARKU_BIN;
+        r.args = {c.name};
+        r.dir = dir.path.string();
+        r.env = {{"LC_ALL", "C"}, {"TERM", "xterm"}, {"VARKU", (dir.path / "lib").string()},
+                 {"HOME", dir.path.string()}};
+        r.steps = c.steps;
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, c.status) << c.what << ": " << describe(out);
+        EXPECT_NE(out.output.find(c.shown), std::string::npos) << c.what << ": " << describe(out);
+    }
+}
