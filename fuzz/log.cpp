@@ -4,7 +4,7 @@
 // byte that acts on the terminal: a C0 control other than the newline,
 // DEL, or a C1 control in UTF-8 form. The first byte picks the options.
 #include "common.h"
-#include "stats/stats.h"
+#include "varkustats/varkustats.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -148,7 +148,7 @@ TEST(hostile, closedstandarddescriptorsarenotreused)
         EXPECT_EQ(start, log.size()) << redirect << ": " << log;
     }
 
-    const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
+    const std::string statsbin = VARKU_STATS_BIN;
     dir.write("log", "varku-log\t1\tqwerty\n"
                      "R\t1797584400\tA\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n"
                      "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n");

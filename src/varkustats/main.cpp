@@ -1,0 +1,144 @@
+// varku-stats: the practice log that varku keeps under VARKULOG, read back
+// as progress by day and the characters that hold the learner back.
+#include "varkustats/varkustats.h"
+#include "term/console.h"
+#include "term/sys.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+static const char usagetext[] =
+    "usage: varku-stats [options] [log]\n"
+    "Reads the practice log that varku writes when VARKULOG names a file\n"
+    "(the log named here, else VARKULOG) and shows the progress by day and\n"
+    "the characters with the highest miss rate.\n"
+    "  --last          only the last run of varku in the log\n"
+    "  --from DATE     only days from DATE on (YYYY-MM-DD, local time)\n"
+    "  --to DATE       only days up to DATE\n"
+    "  --lesson NAME   only the lesson NAME, as it was named to varku\n"
+    "  --svg FILE      also write a chart of speed and error rate to FILE\n"
+    "  --help          this text\n"
+    "Kanji are written as varku writes them: in UTF-8 or EUC-JP where LC_ALL,\n"
+    "LC_CTYPE or LANG names one, else in Shift_JIS.\n";
+
+constexpr std::size_t weakcount = 15;
+
+struct options {
+    statsquery q;
+    const char *log = nullptr;
+    const char *svg = nullptr;
+};
+
+[[noreturn]] static void fail(const char *what, const char *name, const char *detail)
+{
+    std::string msg = "varku-stats: ";
+    msg += what;
+    if (name != nullptr)
+        logescape(msg, name, false);
+    if (detail != nullptr) {
+        msg += ": ";
+        logescape(msg, detail, false);
+    }
+    msg += '\n';
+    std::fputs(msg.c_str(), stderr);
+    std::exit(1);
+}
+
+static void readoptions(int argc, char **argv, options &o)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        auto value = [&]() -> const char * {
+            if (i + 1 >= argc)
+                fail("missing value after ", a, nullptr);
+            return argv[++i];
+        };
+        if (std::strcmp(a, "--help") == 0) {
+            std::fputs(usagetext, stdout);
+            std::exit(0);
+        } else if (std::strcmp(a, "--last") == 0) {
+            o.q.lastrun = true;
+        } else if (std::strcmp(a, "--from") == 0 || std::strcmp(a, "--to") == 0) {
+            const char *v = value();
+            if (!parseday(v, a[2] == 'f' ? o.q.fromday : o.q.today))
+                fail("not a date (YYYY-MM-DD): ", v, nullptr);
+        } else if (std::strcmp(a, "--lesson") == 0) {
+            o.q.lesson = value();
+            if (o.q.lesson.empty())
+                fail("empty lesson name", nullptr, nullptr);
+        } else if (std::strcmp(a, "--svg") == 0) {
+            o.svg = value();
+        } else if (a[0] == '-' && a[1] != '\0') {
+            std::fputs(usagetext, stderr);
+            fail("unknown option ", a, nullptr);
+        } else if (o.log != nullptr) {
+            fail("more than one log named: ", a, nullptr);
+        } else {
+            o.log = a;
+        }
+    }
+    if (o.log == nullptr) {
+        o.log = std::getenv("VARKULOG");
+        if (o.log == nullptr || *o.log == '\0')
+            fail("no log: name one or set VARKULOG (see --help)", nullptr, nullptr);
+    }
+}
+
+static void writesvg(const char *path, const std::string &svg)
+{
+    FILE *fp = std::fopen(path, "w");
+    if (fp == nullptr)
+        fail("cannot write ", path, std::strerror(errno));
+    bool ok = std::fwrite(svg.data(), 1, svg.size(), fp) == svg.size();
+    if (std::fclose(fp) != 0 || !ok)
+        fail("cannot write ", path, std::strerror(errno));
+}
+
+int main(int argc, char **argv)
+{
+    openstdfds();
+    options o;
+    readoptions(argc, argv, o);
+    // A FIFO without a writer reads as an empty log instead of hanging,
+    // and a slow writer is still waited for.
+    int fd = openunblocked(o.log, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail("cannot open ", o.log, std::strerror(errno));
+    logstats st;
+    if (!readlog(fd, o.q, st))
+        fail("cannot read ", o.log, std::strerror(errno));
+    close(fd);
+
+    std::string out;
+    if (o.q.lastrun)
+        out += "The last run only.\n";
+    if (st.days.empty())
+        out += "No practice recorded";
+    else
+        out += daytable(st) + "\n" + weakest(st, weakcount);
+    if (st.days.empty())
+        out += o.q.lastrun || o.q.fromday || o.q.today || !o.q.lesson.empty()
+                   ? " that matches the options.\n" : ".\n";
+    // Appended piece by piece: g++ at -O3 takes "\n" + a temporary string
+    // for an overlapping copy and warns.
+    if (st.damaged > 0) {
+        out += '\n';
+        out += std::to_string(st.damaged);
+        out += st.damaged == 1 ? " line" : " lines";
+        out += " of the log passed over: damaged or not a record of varku.\n";
+    }
+    // The charset varku writes on this terminal: the locale variables name
+    // UTF-8 or EUC-JP, else Shift_JIS goes out as it is.
+    const char *codeset = outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    out = tocharset(out, codeset != nullptr ? codeset : "CP932");
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (o.svg != nullptr)
+        writesvg(o.svg, svgchart(st));
+    if (std::fflush(stdout) != 0)
+        return 1;
+    return 0;
+}
