@@ -53,19 +53,17 @@ static bool keysonly(const char *line)
     return true;
 }
 
-// Reads back every lesson that the book's headers name.
+// Reads back every lesson that the book's headers name. Each lesson is
+// given to the reader in a book of its own, from its header to the next
+// one, so that a book of many lessons is not searched once for each.
 static void readback(const std::string &book)
 {
-    writefile("OKKRATXT", reinterpret_cast<const std::uint8_t *>(book.data()), book.size());
-    for (std::size_t at = 0; at < book.size();) {
-        std::size_t nl = book.find('\n', at);
-        if (nl == std::string::npos)
-            nl = book.size();
-        std::string line = book.substr(at, nl - at);
-        at = nl + 1;
-        if (line.compare(0, 7, "Lesson ") != 0)
-            continue;
-        std::string name = line.substr(7, line.find(':') - 7);
+    std::size_t at = book.find("\nLesson ");
+    while (at != std::string::npos) {
+        std::size_t next = book.find("\nLesson ", at + 1);
+        std::string one = book.substr(at + 1, next == std::string::npos ? std::string::npos : next - at);
+        writefile("OKKRATXT", reinterpret_cast<const std::uint8_t *>(one.data()), one.size());
+        std::string name = one.substr(7, one.find(':') - 7);
         int found = 0;
         if (fatalstatus([&] { found = readbook(slots.data(), linetabsize, libdir, name.c_str()); }) != -1 ||
             found != 1)
@@ -75,6 +73,7 @@ static void readback(const std::string &book)
                 std::abort();
         freelesson(slots.data());
         release();
+        at = next;
     }
 }
 
