@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <unistd.h>
@@ -33,14 +34,76 @@ struct idhash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// The run ids sit one after another in one string and are found by open
+// addressing on their hashes: a log can name a new run on every other
+// line, and a table of one allocation per id spends its time in the
+// allocator and in cache misses, more the more runs it holds.
+struct runslot {
+    std::uint64_t hash;
+    std::uint64_t at;                  // the id in runindex::ids
+    std::uint32_t len;                 // 0: a free slot
+    std::uint32_t layout;              // into runindex::layouts
+};
+
 struct runindex {
-    // The layout of each run id, into layouts.
-    std::unordered_map<std::string, std::uint32_t, idhash, std::equal_to<>> byid;
+    std::string ids;
+    std::vector<runslot> slots;        // a power of two, at most half used
+    std::size_t used = 0;
     std::unordered_map<std::string, std::uint32_t, idhash, std::equal_to<>> bylayout;
     std::vector<layoutpos> layouts;
     std::string lastid;                // the run of the last lookup
     const layoutpos *last = nullptr;
 };
+
+// The counts of a character on a cell that holds another in this log:
+// open addressing on code * 65536 + cell, the counts in the slot.
+struct otherslot {
+    std::uint64_t key;
+    std::uint32_t drilled, whole;      // drilled 0: a free slot
+};
+
+struct othertable {
+    std::vector<otherslot> slots;      // a power of two, at most half used
+    std::size_t used = 0;
+};
+
+// The keys of a crafted log come close together; mixed, they spread.
+static std::size_t otherhome(std::uint64_t key, std::size_t mask)
+{
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9u;
+    key ^= key >> 32;
+    return static_cast<std::size_t>(key) & mask;
+}
+
+static otherslot &otherfind(othertable &t, std::uint64_t key)
+{
+    std::size_t mask = t.slots.size() - 1;
+    std::size_t i = otherhome(key, mask);
+    while (t.slots[i].drilled != 0 && t.slots[i].key != key)
+        i = (i + 1) & mask;
+    return t.slots[i];
+}
+
+// A character's counts stay below 2^32: a log of that many lines would
+// take hundreds of gigabytes.
+static void othercount(othertable &t, std::uint64_t key, bool whole)
+{
+    if (2 * (t.used + 1) > t.slots.size()) {
+        std::vector<otherslot> old(std::max<std::size_t>(64, 2 * t.slots.size()), otherslot{0, 0, 0});
+        old.swap(t.slots);
+        for (const otherslot &o : old)
+            if (o.drilled != 0)
+                otherfind(t, o.key) = o;
+    }
+    otherslot &o = otherfind(t, key);
+    if (o.drilled == 0) {
+        o.key = key;
+        t.used++;
+    }
+    o.drilled++;
+    o.whole += whole;
+}
 
 struct reader {
     const statsquery &q;
@@ -49,9 +112,7 @@ struct reader {
     runindex runs;
     std::string currentrun;            // --last: the run being counted
     std::array<cellstat, layoutkeys * layoutkeys> cells{};
-    std::vector<charstat> others;
-    // The place in others of a character on a cell: code * 65536 + cell.
-    std::unordered_map<std::uint64_t, std::size_t> otherat;
+    othertable others;
     std::int64_t daystart = 1, dayend = 0;
     std::int32_t curday = 0;
     daystat *today = nullptr;          // the entry of curday, once counted
@@ -96,16 +157,45 @@ static daystat &dayfor(reader &r, std::int64_t t)
     return *r.today;
 }
 
+// The slot of id, or the free slot where it would go; null while the
+// index is empty.
+static runslot *findrun(runindex &ri, std::string_view id, std::uint64_t hash)
+{
+    if (ri.slots.empty())
+        return nullptr;
+    std::size_t mask = ri.slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        runslot &sl = ri.slots[i];
+        if (sl.len == 0 || (sl.hash == hash && std::string_view(ri.ids).substr(sl.at, sl.len) == id))
+            return &sl;
+    }
+}
+
+static void growruns(runindex &ri)
+{
+    std::vector<runslot> old(std::max<std::size_t>(64, 2 * ri.slots.size()), runslot{});
+    old.swap(ri.slots);
+    std::size_t mask = ri.slots.size() - 1;
+    for (const runslot &sl : old) {
+        if (sl.len == 0)
+            continue;
+        std::size_t i = sl.hash & mask;
+        while (ri.slots[i].len != 0)
+            i = (i + 1) & mask;
+        ri.slots[i] = sl;
+    }
+}
+
 // Records come mostly in runs of the same id, so the last answer is kept.
 static const layoutpos *layoutof(runindex &ri, std::string_view id)
 {
     if (ri.last != nullptr && ri.lastid == id)
         return ri.last;
-    auto it = ri.byid.find(id);
-    if (it == ri.byid.end())
+    const runslot *sl = findrun(ri, id, idhash{}(id));
+    if (sl == nullptr || sl->len == 0)
         return nullptr;
     ri.lastid = id;
-    ri.last = &ri.layouts[it->second];
+    ri.last = &ri.layouts[sl->layout];
     return ri.last;
 }
 
@@ -127,7 +217,21 @@ static std::uint32_t layoutnumber(runindex &ri, std::string_view layout)
 // A run id met again names the layout of its latest run record.
 static void addrun(runindex &ri, std::string_view id, std::string_view layout)
 {
-    ri.byid.insert_or_assign(std::string(id), layoutnumber(ri, layout));
+    std::uint32_t l = layoutnumber(ri, layout);
+    std::uint64_t hash = idhash{}(id);
+    runslot *sl = findrun(ri, id, hash);
+    if (sl != nullptr && sl->len != 0) {
+        sl->layout = l;
+    } else {
+        if (2 * (ri.used + 1) > ri.slots.size()) {
+            growruns(ri);
+            sl = findrun(ri, id, hash);
+        }
+        // A run id is a field of a line, which is shorter than a block.
+        *sl = runslot{hash, ri.ids.size(), static_cast<std::uint32_t>(id.size()), l};
+        ri.ids.append(id);
+        ri.used++;
+    }
     ri.last = nullptr;
 }
 
@@ -136,8 +240,7 @@ static void resetcounts(reader &r)
     r.st.days.clear();
     r.today = nullptr;
     r.cells.fill(cellstat{});
-    r.others.clear();
-    r.otherat.clear();
+    r.others = othertable{};
 }
 
 static void countrun(reader &r, const runrecord &rec)
@@ -184,16 +287,7 @@ static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
         c.whole += whole;
         return;
     }
-    std::uint64_t key = static_cast<std::uint64_t>(code) << 16 | static_cast<std::uint64_t>(cell);
-    auto [at, fresh] = r.otherat.try_emplace(key, r.others.size());
-    if (fresh) {
-        r.others.push_back(charstat{code, static_cast<std::int16_t>(cell / layoutkeys),
-                                    static_cast<std::int16_t>(cell % layoutkeys), 1, whole ? 1 : 0});
-        return;
-    }
-    charstat &o = r.others[at->second];
-    o.drilled++;
-    o.whole += whole;
+    othercount(r.others, static_cast<std::uint64_t>(code) << 16 | static_cast<std::uint64_t>(cell), whole);
 }
 
 // One character of the model text: its length and code point, or 0 when
@@ -321,7 +415,12 @@ static void finish(reader &r)
                                           static_cast<std::int16_t>(i % layoutkeys),
                                           c.drilled, c.whole});
     }
-    r.st.chars.insert(r.st.chars.end(), r.others.begin(), r.others.end());
+    for (const otherslot &o : r.others.slots)
+        if (o.drilled != 0)
+            r.st.chars.push_back(charstat{static_cast<std::uint32_t>(o.key >> 16),
+                                          static_cast<std::int16_t>((o.key & 0xffff) / layoutkeys),
+                                          static_cast<std::int16_t>((o.key & 0xffff) % layoutkeys),
+                                          o.drilled, o.whole});
     if (r.st.layout.empty()) {
         // A log without a run record names no keys; say so rather than guess.
         r.st.layout.assign(layoutkeys, '?');
@@ -331,7 +430,7 @@ static void finish(reader &r)
 
 bool readlog(int fd, const statsquery &q, logstats &st)
 {
-    reader r{q, st, {}, {}, {}, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
+    reader r{q, st, {}, {}, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
     logescape(r.lessonkey, q.lesson);
     loglines lines(fd);
     std::string_view line;
