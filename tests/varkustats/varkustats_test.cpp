@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +188,44 @@ struct queryrow {
     std::vector<std::int32_t> days;
     std::int64_t passes, keys;
 };
+
+// Thousands of runs and of characters on one cell: every one is found
+// again, a run named anew takes its latest layout, and a line of a run
+// never started counts nothing.
+TEST_F(stats, manyrunsandcharactersarealltold)
+{
+    const std::string qwerty = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
+    const std::string reversed(qwerty.rbegin(), qwerty.rend());
+    std::string log;
+    for (int n = 0; n < 3000; n++) {
+        std::string id = "run" + std::to_string(n);
+        log += "R\t1797584400\t" + id + "\tqwerty\t" + (n % 2 ? reversed : qwerty) + "\t3.99999\n";
+        // U+4E00 + n on the keys qw, once whole and once not.
+        unsigned cp = 0x4e00 + static_cast<unsigned>(n);
+        std::string ch = {static_cast<char>(0xe0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3f)),
+                          static_cast<char>(0x80 | (cp & 0x3f))};
+        log += "L\t1797584410\t" + id + "\tone\t" + ch + "\tqw\tqw\t0\t1\t1000\t1\n";
+        log += "L\t1797584410\t" + id + "\tone\t" + ch + "\tqw\tqw\t0\t1\t1000\t0\n";
+        log += "L\t1797584410\tnever" + std::to_string(n) + "\tone\t" + ch + "\tqw\tqw\t0\t1\t1000\t0\n";
+    }
+    // run0 again, now in the reversed layout: qw names another cell.
+    log += "R\t1797584500\trun0\tqwerty\t" + reversed + "\t3.99999\n";
+    log += "L\t1797584510\trun0\tone\t\xe4\xb8\x80\tqw\tqw\t0\t1\t1000\t1\n";
+    write(log);
+    logstats st = read();
+    EXPECT_EQ(st.damaged, 3000) << "the lines of runs never started";
+    std::map<std::pair<std::uint32_t, int>, std::pair<std::int64_t, std::int64_t>> seen;
+    for (const charstat &c : st.chars)
+        seen[{c.code, c.first * 40 + c.second}] = {c.drilled, c.whole};
+    EXPECT_EQ(seen.size(), 3001u);
+    const int qw = 10 * 40 + 11, wq = 29 * 40 + 28;   // q w in qwerty; q w in the reversed layout
+    for (unsigned n = 0; n < 3000; n++) {
+        auto at = seen.find({0x4e00 + n, n % 2 ? wq : qw});
+        ASSERT_NE(at, seen.end()) << n;
+        EXPECT_EQ(at->second, (std::pair<std::int64_t, std::int64_t>{2, 1})) << n;
+    }
+    EXPECT_EQ(seen.at({0x4e00, wq}), (std::pair<std::int64_t, std::int64_t>{1, 1}));
+}
 
 TEST_F(stats, optionsnarrowwhatiscounted)
 {
