@@ -5,11 +5,11 @@
 // as a command. They show in caret form, as the marked answer shows keys.
 #include "e2e/fixture.h"
 #include "e2e/pty.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -35,10 +35,7 @@ struct scratch {
         std::error_code ec;
         fs::remove_all(path, ec);
     }
-    void write(const std::string &name, const std::string &text) const
-    {
-        std::ofstream(path / name, std::ios::binary) << text;
-    }
+    void write(const std::string &name, const std::string &text) const { writefile(path / name, text); }
 };
 
 // No byte that the program did not mean as a command: no OSC at all, and
@@ -106,12 +103,6 @@ TEST(hostile, controlbytesshowincaretform)
 
 namespace {
 
-std::string readall(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The program started by the shell with the redirections given, in dir.
 ptyresult runredirected(const std::string &bin, const std::string &redirect, const std::vector<std::string> &args,
                         const scratch &dir)
@@ -138,7 +129,7 @@ TEST(hostile, closedstandarddescriptorsarenotreused)
         fs::remove(dir.path / "log");
         ptyresult out = runredirected(VARKU_BIN, redirect, {"l1"}, dir);
         EXPECT_EQ(out.status, 1) << redirect << ": " << describe(out);
-        std::string log = readall(dir.path / "log");
+        std::string log = slurp(dir.path / "log");
         std::size_t start = 0;
         for (std::size_t nl; (nl = log.find('\n', start)) != std::string::npos; start = nl + 1) {
             std::string tag = log.substr(start, log.find('\t', start) - start);
@@ -154,7 +145,7 @@ TEST(hostile, closedstandarddescriptorsarenotreused)
                      "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n");
     ptyresult out = runredirected(statsbin, ">&-", {"--svg", "pic.svg", "log"}, dir);
     EXPECT_EQ(out.status, 0) << describe(out);
-    std::string svg = readall(dir.path / "pic.svg");
+    std::string svg = slurp(dir.path / "pic.svg");
     EXPECT_EQ(svg.find("Progress by day"), std::string::npos) << svg;
     EXPECT_NE(svg.find("</svg>"), std::string::npos) << svg;
 }
