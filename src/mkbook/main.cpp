@@ -71,6 +71,7 @@ static std::string source(const char *named, const char *fallback)
 
 int main(int argc, char **argv)
 {
+    openstdfds();
     std::setlocale(LC_CTYPE, "");
     if (const char *dir = std::getenv("VARKU"))
         libdir = dir;

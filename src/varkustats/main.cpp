@@ -100,6 +100,7 @@ static void writesvg(const char *path, const std::string &svg)
 
 int main(int argc, char **argv)
 {
+    openstdfds();
     options o;
     readoptions(argc, argv, o);
     // A FIFO without a writer reads as an empty log instead of hanging,

@@ -180,6 +180,9 @@ TEST_F(mkbooktest, commandlinemistakes)
         {"-w nowords", 1, "nowords"},               // a word list that is not there
         {"-w lib", 1, "lib"},                       // a directory is no word list
         {"lib", 1, "lib"},                          // nor a table
+        // a device would be read for ever
+        {"-w /dev/zero", 1, "/dev/zero: neither a regular file nor a FIFO"},
+        {"/dev/zero", 1, "/dev/zero: neither a regular file nor a FIFO"},
         {"a b", 1, "usage"},                        // two tables
     };
     for (const row &r : rows) {
