@@ -94,7 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string book;
     bool made = fatalstatus([&] {
         readtable("table");
-        book = makebook(readwords("words", tableeuc), {"# fuzz"});
+        // The same bytes serve as word list and sentence file: both
+        // readers must cope with whatever the other one accepts.
+        coursetext text;
+        text.words = readwords("words", tableeuc);
+        text.sentences = readsentences("words", tableeuc);
+        book = makebook(text, {"# fuzz"});
     }) == -1;
     fakeoutput();
     if (made)
