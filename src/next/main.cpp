@@ -260,8 +260,7 @@ int main(int argc, char **argv)
 {
     options o;
     readoptions(argc, argv, o);
-    if (const char *dir = std::getenv("VARKU"))
-        libdir = dir;
+    uselibdir();
     std::string dir = statedir();
     std::string log = logpath(o.log);
     if (log.empty() || (dir.empty() && !o.plan))

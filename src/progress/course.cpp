@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 
@@ -145,6 +146,13 @@ static void readbooklines(course &c, textfile &tf)
         if (!cl.name.empty() && !known(c, cl.name))
             c.lessons.push_back(std::move(cl));
     }
+}
+
+void uselibdir()
+{
+    // An empty VARKU is a setting too, as varku takes it.
+    if (const char *dir = std::getenv("VARKU"))
+        libdir = dir;
 }
 
 bool readcourse(course &c, const std::string &dir, std::string &err)
