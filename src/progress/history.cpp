@@ -58,22 +58,21 @@ static bool number(std::string_view s, std::int64_t &v)
     return true;
 }
 
-// A field as its bytes, unescaped only where it holds an escape.
+// A field as its bytes, unescaped only where it holds an escape (or a
+// byte no writer leaves raw, which logunescape refuses).
 static bool bytesof(std::string_view field, std::string &scratch, std::string_view &out)
 {
-    if (field.find('\\') == std::string_view::npos) {
-        for (char ch : field) {
-            auto b = static_cast<unsigned char>(ch);
-            if (b < 0x20 || b == 0x7f)
+    for (char ch : field) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7f || b == '\\') {
+            scratch.clear();
+            if (!logunescape(scratch, field))
                 return false;
+            out = scratch;
+            return true;
         }
-        out = field;
-        return true;
     }
-    scratch.clear();
-    if (!logunescape(scratch, field))
-        return false;
-    out = scratch;
+    out = field;
     return true;
 }
 
@@ -175,15 +174,18 @@ static bool linehits(const runkeys *rk, std::string_view text, std::string_view 
             stale++;
             continue;
         }
+        // Each cell once. Where it stands in hits is kept by the cell; an
+        // entry left from an earlier line points at another cell or past
+        // the end, since hits holds each cell once.
+        static std::array<std::uint16_t, ncells> seenat{};
         bool w = whole[u] == '1';
-        bool seen = false;
-        for (linehit &h : hits)
-            if (h.cell == cell) {
-                h.whole = h.whole && w;
-                seen = true;
-            }
-        if (!seen)
+        auto i = static_cast<std::size_t>(cell);
+        if (seenat[i] < hits.size() && hits[seenat[i]].cell == cell) {
+            hits[seenat[i]].whole = hits[seenat[i]].whole && w;
+        } else {
+            seenat[i] = static_cast<std::uint16_t>(hits.size());
             hits.push_back(linehit{cell, w});
+        }
     }
     return at == text.size();
 }
