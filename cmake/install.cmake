@@ -1,7 +1,7 @@
 # Installation and the Debian package. The data goes where the programs
 # look for it: <prefix>/lib/varku, the directory compiled into them.
 set(varku_programs varku varku-dvorak)
-foreach(extra varku-mkbook varku-stats)
+foreach(extra varku-mkbook varku-stats varku-next)
   if(TARGET ${extra})
     list(APPEND varku_programs ${extra})
   endif()

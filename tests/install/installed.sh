@@ -11,9 +11,9 @@ prefix="$work/prefix"
 cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DVARKU_TESTS=OFF >/dev/null
 cmake --build "$work/build" -j"$(nproc)" >/dev/null
 cmake --install "$work/build" >/dev/null
-for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats \
+for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats bin/varku-next \
          lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1 \
-         share/man/man1/varku-dvorak.1; do
+         share/man/man1/varku-dvorak.1 share/man/man1/varku-next.1; do
     [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 cd "$work/elsewhere"
@@ -23,4 +23,10 @@ out=$(env -u VARKU -u TERM LC_ALL=C "$prefix/bin/varku" 1 </dev/null 2>&1 || tru
 case "$out" in
     *"Press [return] key."*) ;;
     *) echo "the installed varku did not reach lesson 1:"; printf '%s\n' "$out" | head -20; exit 1 ;;
+esac
+# varku-next reads the same course from the same place.
+out=$(env -u VARKU -u VARKULOG -u XDG_STATE_HOME HOME="$work/elsewhere" "$prefix/bin/varku-next" --plan 2>&1 || true)
+case "$out" in
+    *"next: lesson 1") ;;
+    *) echo "the installed varku-next did not plan lesson 1:"; printf '%s\n' "$out"; exit 1 ;;
 esac
