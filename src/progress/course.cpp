@@ -165,9 +165,11 @@ bool readcourse(course &c, const std::string &dir, std::string &err)
     readstrokes(table, "zekin.tbl");
     cellcodes(c);
     c.bookpath = std::string(libdir) + "/OKKRATXT";
+    errno = 0;
     FILE *book = findfile(c.bookpath.c_str(), "r");
     if (book == nullptr) {
-        err = "cannot open the course " + c.bookpath + ": " + std::strerror(errno);
+        // A directory opens, and is passed over without an errno of its own.
+        err = "cannot open the course " + c.bookpath + ": " + std::strerror(errno != 0 ? errno : EISDIR);
         return false;
     }
     static textfile tf;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,7 @@ namespace {
 
 using namespace e2e;
 const std::string nextbin = std::string(VARKU_BUILD_DIR) + "/varku-next";
+const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
 
 // Cells of the course, each its own kanji. Lesson 1 teaches a, b, c, d;
 // lesson 2 adds e and f and uses a and b again; lesson 3 adds g.
@@ -167,7 +169,7 @@ protected:
     }
 
     cmdresult command(const std::vector<std::string> &args, const std::string &day = "2000-01-01",
-                      const std::map<std::string, std::string> &more = {})
+                      const std::map<std::string, std::string> &more = {}, const std::string &bin = nextbin)
     {
         std::string cmd = "cd '" + dir + "' && env -i";
         std::map<std::string, std::string> m = env(day);
@@ -175,7 +177,7 @@ protected:
             m[k] = v;
         for (const auto &[k, v] : m)
             cmd += " '" + k + "=" + v + "'";
-        cmd += " '" + nextbin + "'";
+        cmd += " '" + bin + "'";
         for (const std::string &x : args)
             cmd += " '" + x + "'";
         cmdresult r;
@@ -324,6 +326,156 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
     EXPECT_NE(out.output.find("Lesson 2: last pass 16.6 % errors; mastered at 3 %\r\n"), std::string::npos)
         << describe(out);
     EXPECT_NE(out.output.find("Lesson 2: ended by Ctrl-C, not yet\r\n"), std::string::npos) << describe(out);
+}
+
+// What cannot be read stops varku-next before anything is written or run.
+TEST_F(nextrun, anunreadablelogorcourseendsitwithnothingwritten)
+{
+    ASSERT_EQ(mkdir((dir + "/logdir").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/empty").c_str(), 0700), 0);
+    struct row {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string says;
+    };
+    const row rows[] = {
+        {{dir + "/logdir"}, {}, "varku-next: cannot read the log " + dir + "/logdir: Is a directory\n"},
+        {{}, {{"VARKULOG", dir + "/logdir"}}, "varku-next: cannot read the log " + dir + "/logdir: "},
+        {{}, {{"VARKU", dir + "/empty"}}, "varku-next: cannot find the stroke table zekin.tbl in " + dir + "/empty\n"},
+        {{"--mastery", "x"}, {}, "varku-next: not a percentage from 0 to 100: x\n"},
+        {{"--mastery", "100.5"}, {}, "varku-next: not a percentage from 0 to 100: 100.5\n"},
+        {{"--bogus"}, {}, "varku-next: unknown option --bogus\n"},
+        {{"a", "b"}, {}, "varku-next: more than one log named: b\n"},
+    };
+    for (const row &r : rows) {
+        cmdresult out = command(r.args, "2000-01-01", r.env);
+        EXPECT_EQ(out.status, 1) << out.output;
+        EXPECT_NE(out.output.find(r.says), std::string::npos) << out.output;
+        struct stat st;
+        EXPECT_NE(stat(state.c_str(), &st), 0) << "nothing written: " << out.output;
+    }
+    std::string book = slurp(dir + "/OKKRATXT");
+    unlink((dir + "/OKKRATXT").c_str());
+    ASSERT_EQ(mkdir((dir + "/OKKRATXT").c_str(), 0700), 0);
+    cmdresult out = command({});
+    EXPECT_EQ(out.status, 1);
+    EXPECT_NE(out.output.find("varku-next: cannot open the course " + dir + "/OKKRATXT: "), std::string::npos)
+        << out.output;
+    cmdresult help = command({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.substr(0, 18), "usage: varku-next ");
+}
+
+// varku would read a lesson file of the lesson's name, from the state
+// folder it runs in or the library directory, in place of the book's.
+TEST_F(nextrun, alessonfilethatwouldshadowthebooksaysso)
+{
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    for (const std::string &at : {state, dir}) {
+        std::ofstream(at + "/2") << textof(lesson3[0]) << "\n";
+        ptyresult out = next("");
+        EXPECT_EQ(out.status, 1) << describe(out);
+        EXPECT_NE(out.output.find("varku-next: the file " + at + "/2 would be read in place of lesson 2 of "
+                                  "the course; rename it or run varku yourself"),
+                  std::string::npos)
+            << describe(out);
+        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run";
+        unlink((at + "/2").c_str());
+    }
+}
+
+// A log written by varku-dvorak is read in key positions, and its next
+// lesson is run by varku-dvorak.
+TEST_F(nextrun, alogoftheotherlayoutstaysright)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << "libfaketime is absent: the days cannot be set";
+    static const char dvorak[] = "1234567890',.pyfgcrlaoeuidhtns;qjkxbmwvz";
+    std::vector<std::string> answers;
+    for (const auto &line : lesson1) {
+        std::string k;
+        for (const cell &x : line)
+            k += {dvorak[x.first], dvorak[x.second]};
+        answers.push_back(k);
+    }
+    ASSERT_EQ(varku("1", typed(answers), "2000-01-01", VARKU_DVORAK_BIN).status, 0);
+    EXPECT_EQ(plan().output, "Lessons mastered: 1 of 3 (a pass with at most 3 % errors)\n"
+                             "Characters taught: 4 (learning 4, mastered 0)\n"
+                             "Due today: 0\n"
+                             "next: lesson 2\n");
+    ptyresult out = next("\rx\x03");
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find("Lesson 2: not practised yet"), std::string::npos) << describe(out);
+    std::string text = slurp(log);
+    std::size_t second = text.rfind("\nR\t");
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_NE(text.substr(second).find(std::string("\tdvorak\t") + dvorak + "\t"), std::string::npos) << text;
+}
+
+// varku-next waits for varku whatever signal of the keyboard reaches it,
+// then says how the run went, and ends with varku's status.
+TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
+{
+    for (int sig : {SIGINT, SIGQUIT}) {
+        unlink(log.c_str());
+        ptyrun r;
+        r.path = nextbin;
+        r.dir = dir;
+        r.env = env();
+        if (!havefaketime())
+            r.env.erase("LD_PRELOAD");
+        r.steps = {waitfor(prompt), sendsignal(sig)};
+        ptystep s;
+        s.pausems = 100;
+        s.keys = perfect(lesson1);
+        r.steps.push_back(s);
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, 0) << sig << describe(out);
+        EXPECT_NE(out.output.find("Lesson 1 mastered"), std::string::npos) << sig << describe(out);
+    }
+    // A course lesson that varku cannot type ends varku with status 1.
+    unlink(log.c_str());
+    write("OKKRATXT", "Lesson 1:RL\n-- title\n\x81\x40\x81\x40\n");
+    write("zekin.tbl", tabletext("no ideographic space in this table"));
+    ptyrun r;
+    r.path = nextbin;
+    r.dir = dir;
+    r.env = env();
+    if (!havefaketime())
+        r.env.erase("LD_PRELOAD");
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_NE(out.output.find("Lesson 1: no pass finished"), std::string::npos) << describe(out);
+}
+
+// varku-stats reads the same log by default and shows the same progress,
+// and draws the characters learned.
+TEST_F(nextrun, varkustatsshowsthecourseprogress)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << "libfaketime is absent: the days cannot be set";
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    // The stopped clock times every answer at 0 ms, and the chart draws
+    // only days with a speed: one answer is given a time.
+    std::string text = slurp(log);
+    std::size_t at = text.find("\nL\t") + 1, end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    std::size_t millis = line.rfind('\t', line.rfind('\t') - 1);
+    line.replace(millis + 1, line.rfind('\t') - millis - 1, "1500");
+    std::ofstream(log, std::ios::app) << line << "\n";
+    std::string svg = dir + "/chart.svg";
+    cmdresult out = command({"--svg", svg}, "2000-01-02", {}, statsbin);
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_NE(out.output.find("Course progress (" + dir + "/OKKRATXT)\n"
+                              "lessons mastered     1 of 3\n"
+                              "characters learned   4\n"
+                              "  mastered           0 (an interval of 16 days or more)\n"
+                              "  due today          4\n"),
+              std::string::npos)
+        << out.output;
+    std::string chart = slurp(svg);
+    EXPECT_NE(chart.find(">characters learned</text>"), std::string::npos);
+    EXPECT_NE(chart.find(">4</text>"), std::string::npos) << "the count at the line's end\n" << chart;
 }
 
 }  // namespace
