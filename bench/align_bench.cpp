@@ -3,7 +3,7 @@
 // the mistakes a learner makes: strokes swapped, a key hit for its
 // neighbour, a stroke left out, a key struck twice.
 #include "drill/drill.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "table/table.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // they hand to tostroke or readbook is typable.
 #pragma once
 
-#include "driver/driver.h"
+#include "base/base.h"
 #include "table/table.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // and the course read, the log read into the schedule, the progress
 // assessed and the review chosen.
 #include "next/next.h"
-#include "driver/driver.h"
+#include "base/base.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -2,8 +2,8 @@
 //
 //   progbench startup [runs]   time from start to the first "Press [return]
 //                              key." of lesson 1 and the peak memory there,
-//                              varku against the baseline, runs of each
-//                              taken in turn, medians compared
+//                              varku against the C++ and the C baseline,
+//                              runs of each taken in turn, medians compared
 //   progbench writes           the write calls varku makes for each screen,
 //                              counted by strace between its key reads
 //                              (KEEP=1 keeps the log)
@@ -15,7 +15,7 @@
 // prompt. wait4's ru_maxrss is shown beside it for comparison only: it
 // also covers the child before its exec, a copy of the process that forked
 // it, which can hide the smaller program's figure behind the parent's.
-#include "driver/driver.h"
+#include "base/base.h"
 #include "lesson/lesson.h"
 #include "table/table.h"
 #include "support/fakeconsole.h"
@@ -204,44 +204,65 @@ static std::string fmt(const char *f, double a, double b, double c)
     return buf;
 }
 
-static int startup(int runs, const setting &how)
-{
-    std::vector<std::string> varku = {VARKU_BIN, "1"}, base = {BASELINE_BIN};
-    std::vector<double> vt, bt, vc, bc, vm, bm, vr, br;
-    // One run of each first, to have the files in the page cache.
-    startonce(varku, how);
-    startonce(base, how);
-    for (int i = 0; i < runs; i++) {
-        // Taken in turn so that a change in the machine's load hits both.
-        runstats v = startonce(varku, how), b = startonce(base, how);
-        if (!v.ok || !b.ok) {
-            const runstats &bad = v.ok ? b : v;
-            std::fprintf(stderr, "progbench: %s never showed the prompt; it wrote:\n%s\n",
-                         v.ok ? "the baseline" : "varku", bad.output.c_str());
-            return 1;
-        }
-        vt.push_back(v.ms);
-        bt.push_back(b.ms);
-        vm.push_back(static_cast<double>(v.hwmkb));
-        bm.push_back(static_cast<double>(b.hwmkb));
-        vc.push_back(v.cpums);
-        bc.push_back(b.cpums);
-        vr.push_back(static_cast<double>(v.maxrsskb));
-        br.push_back(static_cast<double>(b.maxrsskb));
+// The medians of one program's runs.
+struct series {
+    std::vector<double> ms, cpums, hwmkb, maxrsskb;
+
+    void add(const runstats &r)
+    {
+        ms.push_back(r.ms);
+        cpums.push_back(r.cpums);
+        hwmkb.push_back(static_cast<double>(r.hwmkb));
+        maxrsskb.push_back(static_cast<double>(r.maxrsskb));
     }
-    double t = median(vt) / median(bt), m = median(vm) / median(bm);
-    row(std::string("start to first prompt, ") + how.name,
-        fmt("%.2f ms / %.2f ms = %.2fx", median(vt), median(bt), t), "<= 1.5x", t <= 1.5 ? "yes" : "NO");
+};
+
+// varku against one baseline: the wall clock and the peak memory against
+// their targets, the CPU time and ru_maxrss beside them.
+static void compare(const series &v, const series &b, const std::string &against,
+                    double timetarget, double memtarget)
+{
+    char target[32];
+    double t = median(v.ms) / median(b.ms), m = median(v.hwmkb) / median(b.hwmkb);
+    std::snprintf(target, sizeof target, "<= %.1fx", timetarget);
+    row("start to first prompt, " + against,
+        fmt("%.2f ms / %.2f ms = %.2fx", median(v.ms), median(b.ms), t), target, t <= timetarget ? "yes" : "NO");
     // CPU time hardly moves with the machine's load, where the wall clock
     // does: it tells a slow start from a busy machine.
-    row(std::string("  (CPU time), ") + how.name,
-        fmt("%.2f ms / %.2f ms = %.2fx", median(vc), median(bc), median(vc) / median(bc)),
+    row("  (CPU time), " + against,
+        fmt("%.2f ms / %.2f ms = %.2fx", median(v.cpums), median(b.cpums), median(v.cpums) / median(b.cpums)),
         "(for comparison)", "-");
-    row(std::string("peak memory (VmHWM), ") + how.name,
-        fmt("%.0f kB / %.0f kB = %.2fx", median(vm), median(bm), m), "<= 1.5x", m <= 1.5 ? "yes" : "NO");
-    row(std::string("  (wait4 ru_maxrss), ") + how.name,
-        fmt("%.0f kB / %.0f kB = %.2fx", median(vr), median(br), median(vr) / median(br)),
+    std::snprintf(target, sizeof target, "<= %.1fx", memtarget);
+    row("peak memory (VmHWM), " + against,
+        fmt("%.0f kB / %.0f kB = %.2fx", median(v.hwmkb), median(b.hwmkb), m), target, m <= memtarget ? "yes" : "NO");
+    row("  (wait4 ru_maxrss), " + against,
+        fmt("%.0f kB / %.0f kB = %.2fx", median(v.maxrsskb), median(b.maxrsskb),
+            median(v.maxrsskb) / median(b.maxrsskb)),
         "(for comparison)", "-");
+}
+
+static int startup(int runs, const setting &how)
+{
+    const std::vector<std::string> programs[] = {{VARKU_BIN, "1"}, {BASELINE_BIN}, {CBASELINE_BIN}};
+    const char *names[] = {"varku", "the C++ baseline", "the C baseline"};
+    series s[3];
+    // One run of each first, to have the files in the page cache.
+    for (const auto &argv : programs)
+        startonce(argv, how);
+    for (int i = 0; i < runs; i++) {
+        // Taken in turn so that a change in the machine's load hits all.
+        for (int p = 0; p < 3; p++) {
+            runstats r = startonce(programs[p], how);
+            if (!r.ok) {
+                std::fprintf(stderr, "progbench: %s never showed the prompt; it wrote:\n%s\n", names[p],
+                             r.output.c_str());
+                return 1;
+            }
+            s[p].add(r);
+        }
+    }
+    compare(s[0], s[1], std::string("C++ baseline, ") + how.name, 1.5, 1.5);
+    compare(s[0], s[2], std::string("C baseline, ") + how.name, 1.4, 1.5);
     return 0;
 }
 

@@ -1,15 +1,9 @@
 # Installation and the Debian package. The data goes where the programs
 # look for it: <prefix>/lib/varku, the directory compiled into them.
-set(varku_programs varku varku-dvorak)
-foreach(extra varku-mkbook varku-stats varku-next)
-  if(TARGET ${extra})
-    list(APPEND varku_programs ${extra})
-  endif()
-endforeach()
-install(TARGETS ${varku_programs} RUNTIME DESTINATION bin)
-install(FILES data/zekin.tbl data/OKKRATXT DESTINATION lib/varku OPTIONAL)
-file(GLOB varku_manpages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
-install(FILES ${varku_manpages} DESTINATION share/man/man1)
+install(TARGETS varku varku-dvorak varku-mkbook varku-stats varku-next RUNTIME DESTINATION bin)
+install(FILES data/zekin.tbl data/OKKRATXT DESTINATION lib/varku)
+install(FILES man/varku.1 man/varku-mkbook.1 man/varku-stats.1 man/varku-next.1
+  DESTINATION share/man/man1)
 # varku-dvorak is the same program on the other layout, and its page is
 # varku's own, so that "man varku-dvorak" finds it.
 install(FILES ${PROJECT_SOURCE_DIR}/man/varku.1 DESTINATION share/man/man1

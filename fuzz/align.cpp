@@ -1,7 +1,7 @@
 // The alignment and the marked answer on arbitrary model and answer
 // strings of the lengths the drill can hand it.
 #include "common.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "drill/drill.h"
 
 #include <cstring>
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     passerrors = 0;
     guarded([&] {
         align(model.c_str(), answer.c_str());
-        showresult(answer.c_str());
+        showresult(answer.c_str(), wholekanji);
     });
     return 0;
 }

@@ -1,6 +1,7 @@
 // The command-line reader on arbitrary argument vectors: the input split
 // at NUL bytes is argv[1] on.
 #include "common.h"
+#include "drill/drill.h"
 #include "driver/driver.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // they write their files into and a stroke table filled in code, so that
 // no target depends on a file outside the run.
 #include "common.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "table/table.h"
 
 #include <cstdio>

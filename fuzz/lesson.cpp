@@ -3,7 +3,7 @@
 // much of the rest is the lesson file; none means there is no file, so the
 // book is searched.
 #include "common.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "lesson/lesson.h"
 
 #include <array>

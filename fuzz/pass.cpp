@@ -4,8 +4,8 @@
 // from the input, bytes that need not be keys, of odd length or cut by a
 // NUL, as a lesson file can hold after conversion.
 #include "common.h"
-#include "driver/driver.h"
 #include "drill/drill.h"
+#include "driver/driver.h"
 #include "table/table.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 // lesson through here too (help.cpp).
 #include "chart/chart.h"
 #include "chart/chartmsg.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
 

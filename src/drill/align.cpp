@@ -4,12 +4,11 @@
 // written again with those kanji in cyan and every other key in yellow.
 //
 // Everything here is static and overwritten by each align; showresult
-// reads what the align of the same answer left. The table holds at most
+// is given the whole kanji that the align of the same answer found. The table holds at most
 // 126 model characters and 126 keys: lesson lines are shorter and the
 // drill stops an answer before that, so the limits below are only a guard.
 #include "drill/drill.h"
 #include "drill/drillmsg.h"
-#include "driver/driver.h"
 #include "table/table.h"
 #include "term/term.h"
 
@@ -19,6 +18,7 @@
 std::int16_t modellen, answerlen, matchcount;
 std::array<std::array<std::int16_t, lcssize>, lcssize> lcs;
 std::array<std::int16_t, lcssize> modelpos, answerpos, kanjimark;
+wholemarks wholekanji;
 
 constexpr int maxstrokes = lcssize - 1;
 
@@ -94,11 +94,15 @@ static void markkanji()
 {
     int count = matchcount;
     std::fill_n(kanjimark.begin(), count, std::int16_t{0});
+    wholekanji.count = 0;
     int k = 0;
     while (k < count - 1) {
         if (modelpos[k] % 2 == 0 && modelpos[k + 1] == modelpos[k] + 1
             && answerpos[k + 1] == answerpos[k] + 1) {
             kanjimark[k] = 1;
+            auto w = static_cast<std::size_t>(wholekanji.count++);
+            wholekanji.answerat[w] = answerpos[k];
+            wholekanji.modelpair[w] = static_cast<std::int16_t>(modelpos[k] / 2);
             k += 2;
         } else {
             k++;
@@ -156,28 +160,23 @@ static void putwrong(const unsigned char *keys, int n)
 
 // Keys and kanji come out in the order they were typed: each whole kanji
 // takes the place of its two keys, every other key stands for itself.
-void showresult(const char *answer)
+void showresult(const char *answer, const wholemarks &whole)
 {
     const auto *keys = reinterpret_cast<const unsigned char *>(answer);
     int length = static_cast<int>(std::strlen(answer));
-    int count = matchcount;
-    int p = 0, k = 0;
+    int p = 0, w = 0;
     putstr(CYAN);
     while (p < length) {
-        if (k >= count || p < answerpos[k]) {
-            putwrong(keys + p, 1);
-            p++;
-        } else if (kanjimark[k] == 1) {
+        if (w < whole.count && p == whole.answerat[static_cast<std::size_t>(w)]) {
             if (const unsigned char *kanji = pairchar(keys[p], keys[p + 1]))
                 putkanji(kanji[0], kanji[1]);
             else
                 putwrong(keys + p, 2);
             p += 2;
-            k += 2;
+            w++;
         } else {
             putwrong(keys + p, 1);
             p++;
-            k++;
         }
     }
     putstr(NORMAL);

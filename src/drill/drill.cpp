@@ -1,14 +1,14 @@
 // One pass over a lesson: the header and its wait, then line by line the
 // model shown as kanji, the answer read raw and timed, and the answer
 // handed to align.cpp, which counts the errors and shows the marks.
-// The pass report and the totals are the driver's (stats.cpp); the lesson
+// The pass report and the totals are the driver's (figures.cpp); the lesson
 // runs (runs.cpp) call lessonhead, drill and the report for every pass.
 // Limits: an answer holds 126 keys; the 127th key before an end key ends
-// the program with a message, as learners' habits expect.
+// the program with a message: no lesson line needs that many, so such an
+// answer is a stuck key, not a learner typing.
 #include "drill/drill.h"
 #include "drill/drillmsg.h"
-#include "driver/driver.h"
-#include "driver/practicelog.h"
+#include "log/practicelog.h"
 #include "table/table.h"
 #include "term/console.h"
 #include "term/term.h"
@@ -16,15 +16,21 @@
 #include <cstring>
 
 int passinterrupted;
+int blankecho;
+unsigned char endkey = noendkey;
+std::int32_t passkeys, passerrors, passseconds;
 
 // The answer's own keys; every other byte goes into the answer.
 constexpr int keyreturn = 0x0D;
 constexpr int keylinefeed = 0x0A;
 // Ctrl-C comes from getkey as -1 and is compared as the byte 0xFF, the
-// value that also stands for "no end key".
+// value of noendkey too: without -s the end-key test is then the
+// interrupt test again.
 constexpr unsigned char keyinterrupt = 0xFF;
-// Ctrl-] was to call up a help on the stroke of a kanji; it still counts
-// toward the limit, so that a stuck key cannot loop for ever.
+static_assert(keyinterrupt == noendkey);
+// Ctrl-] is kept for a help on the stroke of a kanji, which says it is not
+// there yet; it still counts toward the limit, so that a stuck key cannot
+// loop for ever.
 constexpr int keyhelp = 0x1D;
 constexpr std::int16_t maxkeys = answersize - 1;
 
@@ -37,7 +43,7 @@ static std::int64_t linemillis;
 
 static bool endswait(int key)
 {
-    return key == keyreturn || endkey == keyinterrupt ||
+    return key == keyreturn || endkey == noendkey ||
            static_cast<unsigned char>(key) == endkey;
 }
 
@@ -194,7 +200,8 @@ void drill(char **lesson)
         }
         std::int32_t before = passerrors;
         align(line, answer);
-        logline(line, answer, passerrors - before, lineseconds, linemillis);
-        showresult(answer);
+        logline(line, answer, {wholekanji.modelpair.data(), static_cast<std::size_t>(wholekanji.count)},
+                passerrors - before, lineseconds, linemillis);
+        showresult(answer, wholekanji);
     }
 }

@@ -2,14 +2,14 @@
 // each with its chart and as many passes as its repeat count, or with
 // -shuffle all of them pooled, mixed and drilled once; then the summary.
 // Reading lessons, the chart, the pass itself and the figures are left to
-// lesson/, chart/, drill/ and stats.cpp. Every failure on the way ends
+// lesson/, chart/, drill/ and figures.cpp. Every failure on the way ends
 // the program there, without the summary.
 #include "chart/chart.h"
 #include "driver/driver.h"
-#include "driver/messages.h"
-#include "driver/practicelog.h"
+#include "driver/drivermsg.h"
 #include "drill/drill.h"
 #include "lesson/lesson.h"
+#include "log/practicelog.h"
 #include "term/console.h"
 #include "term/term.h"
 
@@ -32,7 +32,7 @@ static void onepass(const char *name, std::int16_t remaining, std::int16_t total
     lessonhead(name, remaining, total);
     drill(linetab);
     showstat();
-    logpassend(passinterrupted != 0);
+    logpassend(passinterrupted != 0, passkeys, passerrors, passseconds);
 }
 
 static void normalruns()

@@ -1,11 +1,14 @@
 // The program's entry: start-up in its fixed order, the command line read
 // whole into the option flags and the lesson list, and the usage banner.
 // The lessons themselves are run by runs.cpp; the file search and the
-// allocation live in files.cpp.
+// allocation are base/'s.
 #include "driver/driver.h"
-#include "driver/messages.h"
-#include "driver/practicelog.h"
+#include "driver/drivermsg.h"
+#include "base/base.h"
+#include "base/basemsg.h"
 #include "chart/chart.h"
+#include "drill/drill.h"
+#include "log/practicelog.h"
 #include "table/table.h"
 #include "term/console.h"
 #include "term/term.h"
@@ -15,11 +18,6 @@
 #include <cstring>
 #include <new>
 
-const char version[] = "3.99999";
-const char *libdir = VARKU_LIBDIR;
-
-int blankecho;
-unsigned char endkey = 0xFF;
 int shuffleflag;
 std::array<lessonspec, maxlessons + 1> lessonlist;
 
@@ -54,7 +52,7 @@ static std::int16_t repeatcount(const char *s)
 void readargs(int argc, char **argv)
 {
     blankecho = 0;
-    endkey = 0xFF;
+    endkey = noendkey;
     shuffleflag = 0;
     int count = 0;
     for (int i = 1; i < argc; i++) {
@@ -82,7 +80,7 @@ void readargs(int argc, char **argv)
             spec = {argv[++i], repeatcount(arg + 1)};
         }
         if (count == maxlessons) {
-            putfmt(msgtoomany, YELLOW, maxlessons, NORMAL);
+            putfmt(msgtoomanylessons, YELLOW, maxlessons, NORMAL);
             fatal();
         }
         lessonlist[static_cast<std::size_t>(count++)] = spec;

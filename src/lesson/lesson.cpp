@@ -1,11 +1,13 @@
 // Lesson files and the lesson book OKKRATXT: a lesson is found by name,
 // first as a file of its own, then under its header in the book, and its
 // lines are read into slots of the line table in stroke-pair form.
-// The file search, text-mode reading and allocation are driver/'s; the
+// The file search, text-mode reading and allocation are base/'s; the
 // conversion of a line is table/'s.
 // A line longer than one read (126 bytes with its newline) is read in
 // pieces, and each piece is a line of its own: lessons are written to fit.
 #include "lesson/lesson.h"
+#include "lesson/lessonmsg.h"
+#include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
@@ -14,23 +16,10 @@
 #include <cstring>
 #include <string>
 
-// The lesson texts were laid out for reads of this size; a piece is at
-// most linesize - 1 bytes, its newline included.
+// A piece is at most linesize - 1 bytes, its newline included, so that
+// a line's stroke pairs stay within the 126 keys that an answer holds
+// (drill/drill.h).
 constexpr int linesize = 127;
-
-// Messages, in Shift_JIS.
-// `%s'を検索しましたが, \n
-static const char msgsearched[] =
-    "`%s'\x82\xf0\x8c\x9f\x8d\xf5\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x82\xaa, \n";
-// テキスト "%s"を見つけることができませんでした.\n
-static const char msgnotfound[] =
-    "\x83" "e\x83L\x83X\x83g \"%s\"\x82\xf0\x8c\xa9\x82\xc2\x82\xaf\x82\xe9\x82\xb1"
-    "\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd.\n";
-// レッスンの行が多すぎます. 行は全部で %s%d%s 行までです.\n
-static const char msgtoomany[] =
-    "\x83\x8c\x83" "b\x83X\x83\x93\x82\xcc\x8ds\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc"
-    "\x82\xb7. \x8ds\x82\xcd\x91S\x95\x94\x82\xc5 %s%d%s \x8ds\x82\xdc\x82\xc5\x82\xc5"
-    "\x82\xb7.\n";
 
 // One lesson source is open at a time; its read block is too large for
 // the stack.
@@ -66,7 +55,7 @@ static void workline()
 [[noreturn]] static void toomany()
 {
     workline();
-    putfmt(msgtoomany, YELLOW, linetabsize - 1, NORMAL);
+    putfmt(msgtoomanylines, YELLOW, linetabsize - 1, NORMAL);
     fatal();
 }
 
@@ -92,7 +81,8 @@ void readlines(char **slots, int room, textfile &tf)
         if (buf[0] == '#')
             continue;
         // "L" is the first letter of the book's next header; a form feed
-        // ends a lesson in files of old.
+        // ends a lesson too, so that a file printed a lesson to a page
+        // reads as its lessons.
         if (buf[0] == 'L' || buf[0] == '\f')
             break;
         // Only a newline is dropped: a last line without one, or a piece

@@ -2,7 +2,10 @@
 // its lines, in stroke-pair form, into slots of the line table.
 #pragma once
 
-#include "driver/driver.h"
+#include "base/base.h"
+
+// The line table's size: 999 lines and the end mark.
+constexpr int linetabsize = 1000;
 
 // Each reader is given the slots to fill and the number of slots left,
 // the end mark included; a lesson that does not fit ends the program.

@@ -1,10 +1,11 @@
 // varku-mkbook: the command line, and the book written out whole at the
 // end, so that a failure on the way leaves no half-written file behind.
 #include "mkbook/mkbook.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
+#include "term/sys.h"
 
 #include <cerrno>
 #include <clocale>
@@ -51,18 +52,10 @@ static void failed(const char *what, const char *name)
     fatal();
 }
 
-static void writeall(int fd, const std::string &s, const char *name)
+static void writebook(int fd, const std::string &s, const char *name)
 {
-    std::size_t done = 0;
-    while (done < s.size()) {
-        ssize_t w = write(fd, s.data() + done, s.size() - done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            failed("cannot write", name);
-        }
-        done += static_cast<std::size_t>(w);
-    }
+    if (!writeall(fd, s.data(), s.size()))
+        failed("cannot write", name);
 }
 
 int main(int argc, char **argv)
@@ -112,13 +105,13 @@ int main(int argc, char **argv)
     std::string book = makebook(words, header);
 
     if (output == nullptr) {
-        writeall(STDOUT_FILENO, book, "standard output");
+        writebook(STDOUT_FILENO, book, "standard output");
         return 0;
     }
     int fd = open(output, O_WRONLY | O_CREAT | (force ? O_TRUNC : O_EXCL), 0644);
     if (fd < 0)
         failed("cannot create", output);
-    writeall(fd, book, output);
+    writebook(fd, book, output);
     if (close(fd) != 0)
         failed("cannot write", output);
     return 0;

@@ -3,7 +3,7 @@
 // the same words. The only difference: a table named on the command line
 // is reported under its own name.
 #include "mkbook/mkbook.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"

@@ -3,7 +3,7 @@
 // words are turned into the table's encoding here, so that the course
 // planner compares characters as the table's bytes.
 #include "mkbook/mkbook.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "term/term.h"
 #include "term/console.h"
 
@@ -19,12 +19,10 @@ constexpr std::size_t maxchars = 12;   // a word must fit a drill line easily
 // when the character has no place in the other one.
 static bool euctosjis(kchar in, kchar &out)
 {
-    int j1 = (in >> 8) - 0x80, j2 = (in & 0xFF) - 0x80;
-    if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E)
+    unsigned char sjis[2];
+    if (!euctosjis(static_cast<unsigned char>(in >> 8), static_cast<unsigned char>(in & 0xFF), sjis))
         return false;
-    int s1 = (j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0);
-    int s2 = j2 + (j1 % 2 == 1 ? (j2 >= 0x60 ? 0x20 : 0x1F) : 0x7E);
-    out = static_cast<kchar>(s1 << 8 | s2);
+    out = static_cast<kchar>(sjis[0] << 8 | sjis[1]);
     return true;
 }
 

@@ -4,8 +4,9 @@
 // progress/'s; the review and the run of varku are this folder's.
 #include "next/next.h"
 #include "next/nextmsg.h"
-#include "driver/driver.h"
-#include "stats/stats.h"
+#include "base/base.h"
+#include "log/logread.h"
+#include "term/sys.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -126,15 +127,12 @@ static void readoptions(int argc, char **argv, options &o)
 static void readhistory(const std::string &path, const course &c, learner &l)
 {
     l = learner{};
-    // O_NONBLOCK only for the open: a FIFO without a writer reads as empty.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A FIFO without a writer reads as empty instead of holding us.
+    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT)
         return;
     if (fd < 0)
         fail(msgopenlog, path, errno);
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!readprogress(fd, c, l)) {
         int err = errno;
         close(fd);

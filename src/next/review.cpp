@@ -1,6 +1,7 @@
 // The review lesson: due characters gathered into as few course lines as
 // will hold them, the most overdue first, and written as a lesson file.
 #include "next/next.h"
+#include "term/sys.h"
 
 #include <array>
 #include <cerrno>
@@ -144,20 +145,6 @@ review makereview(const course &c, const progress &p)
     return r;
 }
 
-static bool writeall(int fd, const std::string &s)
-{
-    std::size_t done = 0;
-    while (done < s.size()) {
-        ssize_t w = write(fd, s.data() + done, s.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        done += static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 bool writereview(const std::string &path, const review &r)
 {
     std::string text = "%";
@@ -170,7 +157,7 @@ bool writereview(const std::string &path, const review &r)
     int fd = mkstemp(tmp.data());
     if (fd < 0)
         return false;
-    bool ok = writeall(fd, text) && fsync(fd) == 0;
+    bool ok = writeall(fd, text.data(), text.size()) && fsync(fd) == 0;
     int err = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

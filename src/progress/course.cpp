@@ -6,7 +6,8 @@
 // the characters varku will show. Of two headers of one name the first
 // counts, as in varku.
 #include "progress/progress.h"
-#include "driver/driver.h"
+#include "base/base.h"
+#include "term/sys.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,9 +36,10 @@ static std::uint32_t unicodeof(iconv_t cd, const unsigned char *cell)
     unsigned char out[8];
     char *ip = in, *op = reinterpret_cast<char *>(out);
     std::size_t inleft = 2, outleft = sizeof out;
+    if (cd == noconverter)
+        return 0xfffd;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (cd == reinterpret_cast<iconv_t>(-1) ||
-        iconv(cd, &ip, &inleft, &op, &outleft) == static_cast<std::size_t>(-1) || inleft != 0 ||
+    if (iconv(cd, &ip, &inleft, &op, &outleft) == static_cast<std::size_t>(-1) || inleft != 0 ||
         outleft != 4)
         return 0xfffd;
     return static_cast<std::uint32_t>(out[0]) << 24 | static_cast<std::uint32_t>(out[1]) << 16 |
@@ -46,11 +48,11 @@ static std::uint32_t unicodeof(iconv_t cd, const unsigned char *cell)
 
 static void cellcodes(course &c)
 {
-    iconv_t cd = iconv_open("UTF-32BE", "CP932");
+    iconv_t cd = openconverter("UTF-32BE", "CP932");
     for (int a = 0; a < nkeys; a++)
         for (int b = 0; b < nkeys; b++)
             c.code[static_cast<std::size_t>(a * nkeys + b)] = unicodeof(cd, showtab[a][b]);
-    if (cd != reinterpret_cast<iconv_t>(-1))
+    if (cd != noconverter)
         iconv_close(cd);
 }
 

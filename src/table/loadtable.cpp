@@ -5,7 +5,7 @@
 #include "table/table.h"
 #include "table/tablemsg.h"
 
-#include "driver/driver.h"
+#include "base/base.h"
 #include "term/console.h"
 #include "term/term.h"
 
@@ -18,9 +18,11 @@ bool tableeuc;
 
 static const char tablename[] = "zekin.tbl";
 
-// Lines are read in pieces of at most 99 bytes, as the table files were
-// always read: a longer line spills into the next data line, and the line
-// numbers in the message count these pieces.
+// Lines are read in pieces of at most 99 bytes: room for the 80 bytes of
+// cells and a short comment. A longer line spills into the next data line,
+// which then fails its check, so that a table with an over-long line is
+// refused rather than read some other way; the line numbers in the
+// message count these pieces.
 constexpr int linesize = 100;
 
 static bool eucbyte(unsigned char b)
@@ -40,27 +42,14 @@ static bool iseuc()
     return true;
 }
 
-// JIS X 0208 row and cell arithmetic: two EUC rows share one Shift_JIS
-// lead byte, the odd row taking the lower trail bytes (skipping 0x7F),
-// the even row the upper ones. Anything that is not an EUC pair (a lone
-// byte, a NUL second byte) is passed on unchanged.
+// Anything that is not an EUC pair (a lone byte, a NUL second byte) is
+// passed on unchanged.
 void tosjis(unsigned char b1, unsigned char b2, unsigned char out[2])
 {
-    if (!tableeuc || !eucbyte(b1) || !eucbyte(b2)) {
-        out[0] = b1;
-        out[1] = b2;
+    if (tableeuc && euctosjis(b1, b2, out))
         return;
-    }
-    int j1 = b1 - 0x80;
-    int j2 = b2 - 0x80;
-    int s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
-    int s2;
-    if (j1 & 1)
-        s2 = j2 + (j2 >= 0x60 ? 0x20 : 0x1F);
-    else
-        s2 = j2 + 0x7E;
-    out[0] = static_cast<unsigned char>(s1);
-    out[1] = static_cast<unsigned char>(s2);
+    out[0] = b1;
+    out[1] = b2;
 }
 
 const unsigned char *pairchar(unsigned char c1, unsigned char c2)
@@ -75,7 +64,7 @@ static FILE *opentable()
 {
     FILE *fp = findfile(tablename, "r");
     if (fp == nullptr) {
-        putstr(msgnotfound);
+        putstr(msgnotable);
         putfmt(msgputhere, tablename);
         putfmt(msgputthere, libdir);
         fatal();

@@ -5,7 +5,7 @@
 #pragma once
 
 // Zekinテーブルが見つかりません. \n
-inline constexpr char msgnotfound[] =
+inline constexpr char msgnotable[] =
     "Zekin\x83" "e\x81[\x83u\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1. \n";
 // ファイル "%s"を現ディレクトリか, もしくは\n
 inline constexpr char msgputhere[] =

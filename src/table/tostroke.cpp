@@ -6,7 +6,7 @@
 // Reading the lesson lines is lesson/'s business; this file only converts.
 #include "table/table.h"
 #include "table/tablemsg.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "term/term.h"
 #include "term/console.h"
 

@@ -3,9 +3,11 @@
 // (C, POSIX, none, a Shift_JIS one) gets the bytes unchanged, so that
 // LC_ALL=C output stays byte for byte what the program wrote.
 // The source is read as CP932, so the vendor characters common in Japanese
-// text files convert too. Only the console calls this; the locale is taken
-// from the variables' values, since few locales are installed.
+// text files convert too. The console converts through it, and varku-stats
+// asks it for the charset of its own output. The locale is taken from the
+// variables' values, since few locales are installed.
 #include "term/console.h"
+#include "term/sys.h"
 
 #include <array>
 #include <cctype>
@@ -14,13 +16,13 @@
 #include <iconv.h>
 #include <string>
 
-static iconv_t conv = reinterpret_cast<iconv_t>(-1);
+static iconv_t conv = noconverter;
 // A lead byte that ended the last chunk waits here for its trail byte.
 static std::string pending;
 
 static bool convopen()
 {
-    return conv != reinterpret_cast<iconv_t>(-1);
+    return conv != noconverter;
 }
 
 // The codeset of a locale name such as "ja_JP.UTF-8@euro", lower-cased and
@@ -59,10 +61,10 @@ void charsetopen(const char *codeset)
 {
     if (convopen())
         iconv_close(conv);
-    conv = reinterpret_cast<iconv_t>(-1);
+    conv = noconverter;
     pending.clear();
     if (codeset != nullptr)
-        conv = iconv_open(codeset, "CP932");
+        conv = openconverter(codeset, "CP932");
 }
 
 static bool leadbyte(unsigned char c)

@@ -9,6 +9,7 @@
 // a loaded entry by name for the life of the process.
 #include "term/term.h"
 #include "term/console.h"
+#include "term/termmsg.h"
 
 #include <array>
 #include <cstdint>
@@ -16,11 +17,6 @@
 #include <cstring>
 #include <string>
 #include <termcap.h>
-
-// The folder's only texts: an entry that cannot be had leaves the ANSI
-// defaults in force, and the run goes on with them.
-static const char msgnoentry[] = "can't find termcap entry for \"%s\".\n";
-static const char msgdefaults[] = "use control sequence for pc98.\n";
 
 static const char defnormal[] = "\x1b[0m";
 static const char defgreen[] = "\x1b[32m";

@@ -1,7 +1,7 @@
 // The bundled stroke table and course in data/: the table loads as varku
 // loads it and holds what the help text promises, and every lesson of the
 // course is found by name and typable with that table.
-#include "driver/driver.h"
+#include "base/base.h"
 #include "lesson/lesson.h"
 #include "data/datafixture.h"
 

@@ -1,7 +1,7 @@
 // varku-mkbook run as a program: it writes the book in the table's own
 // encoding, keeps existing files, and refuses a bad table with the very
 // messages of varku's loader.
-#include "driver/driver.h"
+#include "base/base.h"
 #include "lesson/lesson.h"
 #include "data/datafixture.h"
 

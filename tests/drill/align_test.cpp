@@ -3,8 +3,9 @@
 // The model lines are made of a, b, c, d, x, y and z, which are keys in
 // both layouts; the stroke table knows ab as 亜 and cd as 唖.
 #include "drill/drill.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "support/fakeconsole.h"
+#include "support/keys.h"
 #include "table/table.h"
 #include "term/term.h"
 
@@ -37,20 +38,13 @@ protected:
         tokenterm();
         initkeypos();
         std::memcpy(savedtab, showtab, sizeof savedtab);
-        setcell('a', 'b', kanjiab);
-        setcell('c', 'd', kanjicd);
+        setcell(keyof('a'), keyof('b'), kanjiab);
+        setcell(keyof('c'), keyof('d'), kanjicd);
         passerrors = 0;
         fakeoutput();
     }
 
     void TearDown() override { std::memcpy(showtab, savedtab, sizeof savedtab); }
-
-    static void setcell(char c1, char c2, const std::string &sjis)
-    {
-        unsigned char *cell = showtab[keyof(static_cast<unsigned char>(c1))][keyof(static_cast<unsigned char>(c2))];
-        cell[0] = static_cast<unsigned char>(sjis[0]);
-        cell[1] = static_cast<unsigned char>(sjis[1]);
-    }
 
     static aligned run(const std::string &model, const std::string &answer)
     {
@@ -58,12 +52,19 @@ protected:
         align(model.c_str(), answer.c_str());
         std::string limit = fakeoutput();
         EXPECT_EQ(limit, "") << "model " << model << " answer " << answer;
-        showresult(answer.c_str());
+        showresult(answer.c_str(), wholekanji);
         aligned a;
+        std::vector<std::pair<int, int>> marked, whole;
         for (int k = 0; k < matchcount; k++) {
             a.pairs.emplace_back(modelpos[k], answerpos[k]);
             a.marks.push_back(kanjimark[k]);
+            if (kanjimark[k] == 1)
+                marked.emplace_back(answerpos[k], modelpos[k] / 2);
         }
+        // The whole kanji handed on are the marked pairs, in typing order.
+        for (int w = 0; w < wholekanji.count; w++)
+            whole.emplace_back(wholekanji.answerat[w], wholekanji.modelpair[w]);
+        EXPECT_EQ(whole, marked) << "model " << model << " answer " << answer;
         a.errors = passerrors - before;
         a.shown = fakeoutput();
         return a;

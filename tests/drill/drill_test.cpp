@@ -1,10 +1,12 @@
 // The pass header and its wait, the model line, the answer entry with its
 // end keys and limits, the timing, and the drill of a small lesson built
 // here, all on the fake console.
+#include "support/text.h"
 #include "drill/drill.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
+#include "support/keys.h"
 #include "table/table.h"
 #include "term/term.h"
 
@@ -33,20 +35,6 @@ const std::string answerat = "<22,0>";
 const std::string overflowtext = "<n>\n\x88\xea\x8d\x73\x82\xcd <yellow>126 <n>"
                                  "\x83\x58\x83\x67\x83\x8d\x81\x5b\x83\x4e\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
 const std::string helpdebug = " 'getanswer' dbg : ZEKIN-HELP is not implemented.";
-
-void setcell(int a, int b, const std::string &sjis)
-{
-    showtab[a][b][0] = static_cast<unsigned char>(sjis[0]);
-    showtab[a][b][1] = static_cast<unsigned char>(sjis[1]);
-}
-
-std::size_t count(const std::string &text, const std::string &what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
 
 // The next key that nobody read yet, to see where a routine stopped.
 int nextkey()
@@ -207,7 +195,7 @@ TEST_F(drilltest, answers)
 // Ctrl-C ends the answer; its keys are not counted.
 TEST_F(drilltest, interruptedanswer)
 {
-    for (unsigned char e : {0xFF, 0x20}) {
+    for (unsigned char e : {noendkey, static_cast<unsigned char>(0x20)}) {
         endkey = e;
         passkeys = 4;
         char answer[answersize] = {};

@@ -1,7 +1,9 @@
 // The lesson runs on the fake console: repeat counts, Ctrl-C in a pass,
 // the shuffle's generator and a mixed pool of known order. The lessons
 // are small files written here, named by their full paths.
+#include "support/text.h"
 #include "driver/driver.h"
+#include "drill/drill.h"
 #include "lesson/lesson.h"
 #include "support/fakeconsole.h"
 #include "support/shown.h"
@@ -62,10 +64,7 @@ protected:
     }
     void write(const char *name, const char *text)
     {
-        FILE *fp = std::fopen((dir + "/" + name).c_str(), "w");
-        ASSERT_NE(fp, nullptr);
-        std::fputs(text, fp);
-        std::fclose(fp);
+        writefile(dir + "/" + name, text);
     }
     // The lesson list from (name, repeat) pairs.
     void lessons(std::vector<std::pair<const char *, std::int16_t>> specs)
@@ -121,7 +120,7 @@ TEST_F(runstest, repeatcounts)
 // A count of 0 or less loads the lesson and runs no pass.
 TEST_F(runstest, nopass)
 {
-    for (std::int16_t repeat : {0, -2}) {
+    for (std::int16_t repeat : {std::int16_t{0}, std::int16_t{-2}}) {
         lessons({{"a", repeat}});
         totalkeys = totalerrors = totalseconds = 9;
         fakekeys("Z");

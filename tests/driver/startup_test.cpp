@@ -2,6 +2,7 @@
 // and exit statuses, the usage banner, and the start-up order up to the
 // first lesson.
 #include "driver/driver.h"
+#include "drill/drill.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"

@@ -3,6 +3,10 @@
 // stopped clock of libfaketime where it can be had.
 #pragma once
 
+#include "support/keys.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -20,11 +24,6 @@ inline std::string kanji(int first, int second)
     int seq = second * 40 + first;
     int t = seq % 188;
     return {static_cast<char>(0x89 + seq / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x80 + t - 63)};
-}
-
-inline std::string keys(int first, int second)
-{
-    return {qwerty[first], qwerty[second]};
 }
 
 // zekin.tbl with those kanji.
@@ -52,6 +51,41 @@ inline bool havefaketime()
 #endif
     struct stat st;
     return stat(faketimelib, &st) == 0;
+}
+
+// A terminal whose every string is a readable token, so that an expected
+// screen reads <17,0><dl><dl><21,0> (row and column counted from 0) rather
+// than escape bytes. It has no scroll region, as the ANSI defaults have
+// none. Compiled once for the test program, into a directory of its own
+// that goes at exit.
+inline const char tokenentry[] =
+    "varku-tokens|readable tokens,\n"
+    "\tlines#24, cols#80, clear=<cl>, sgr0=<n>, XG=<g>, XY=<y>, XB=<b>, XP=<p>, XS=<c>,\n"
+    "\tdl1=<dl>, cup=<%p1%d\\,%p2%d>,\n";
+
+inline const std::string &tokenterminfo()
+{
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/varku-e2e-terminfo-XXXXXX";
+        if (mkdtemp(tmpl) == nullptr)
+            return std::string();
+        std::string d = tmpl;
+        std::ofstream(d + "/tokens.src") << tokenentry;
+        std::string cmd = "tic -x -o '" + d + "' '" + d + "/tokens.src' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0)
+            return std::string();
+        static const std::string removed = d;
+        std::atexit([] { std::filesystem::remove_all(removed); });
+        return d;
+    }();
+    return dir;
+}
+
+// The environment entries that select the token terminal.
+inline void tokenterminal(std::map<std::string, std::string> &env)
+{
+    env["TERM"] = "varku-tokens";
+    env["TERMINFO"] = tokenterminfo();
 }
 
 // The absolute form stops the clock: every answer takes 0 seconds and

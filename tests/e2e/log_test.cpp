@@ -1,6 +1,7 @@
 // The practice log end to end: varku on a pseudo-terminal with VARKULOG
 // set, the records it leaves however the run ends, two runs appending at
 // once, and varku-stats reading the result.
+#include "support/text.h"
 #include "e2e/fixture.h"
 #include "e2e/pty.h"
 
@@ -23,7 +24,7 @@
 namespace {
 
 using namespace e2e;
-const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
+const std::string statsbin = VARKU_STATS_BIN;
 
 std::string utf8(const std::string &sjis)
 {
@@ -38,8 +39,8 @@ std::string utf8(const std::string &sjis)
 }
 
 // Lesson a: two drilled lines, 漢字-like pairs at hand-picked cells.
-const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keys(25, 20) + keys(26, 21);
-const std::string l2 = kanji(27, 22), l2keys = keys(27, 22);
+const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keysin(qwerty, {25, 20, 26, 21});
+const std::string l2 = kanji(27, 22), l2keys = keysin(qwerty, {27, 22});
 
 using record = std::vector<std::string>;
 
@@ -103,7 +104,7 @@ protected:
 
     static void write(const std::string &name, const std::string &text)
     {
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        writefile(dir + "/" + name, text);
     }
     static void SetUpTestSuite()
     {

@@ -21,14 +21,14 @@ namespace {
 
 using namespace e2e;
 const std::string nextbin = std::string(VARKU_BUILD_DIR) + "/varku-next";
-const std::string statsbin = std::string(VARKU_BUILD_DIR) + "/src/stats/varku-stats";
+const std::string statsbin = VARKU_STATS_BIN;
 
 // Cells of the course, each its own kanji. Lesson 1 teaches a, b, c, d;
 // lesson 2 adds e and f and uses a and b again; lesson 3 adds g.
 struct cell {
     int first, second;
     std::string text() const { return kanji(first, second); }
-    std::string typed() const { return keys(first, second); }
+    std::string typed() const { return keysin(qwerty, {first, second}); }
 };
 const cell a{25, 20}, b{26, 21}, c{27, 22}, d{28, 23}, e{15, 30}, f{16, 31}, g{5, 6};
 

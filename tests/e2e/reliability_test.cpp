@@ -2,6 +2,7 @@
 // of every kind: each run must end by itself, with its status, and leave
 // the terminal's settings as they were before it started and the whole
 // screen given back where a scroll region was set.
+#include "support/text.h"
 #include "e2e/fixture.h"
 #include "e2e/pty.h"
 
@@ -41,12 +42,12 @@ struct workdir {
     }
     void write(const std::string &name, const std::string &text) const
     {
-        std::ofstream(path / name, std::ios::binary) << text;
+        writefile(path / name, text);
     }
 };
 
 // The answer that types lesson l1's line exactly.
-const std::string l1answer = e2e::keys(0, 0) + e2e::keys(1, 2) + "\r";
+const std::string l1answer = keysin(e2e::qwerty, {0, 0, 1, 2}) + "\r";
 
 ptystep endinput()
 {

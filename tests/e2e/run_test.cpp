@@ -4,6 +4,7 @@
 // Answers are immediate, so figures read from the real clock are checked
 // against each other; the tests that need fixed seconds or a fixed shuffle
 // seed stop the clock with libfaketime and are skipped where it is absent.
+#include "support/text.h"
 #include "e2e/fixture.h"
 #include "e2e/pty.h"
 #include "support/shown.h"
@@ -23,11 +24,22 @@ namespace {
 
 using namespace e2e;
 
-// The ANSI strings in force when TERM is not set.
+// The strings of the token terminal (e2e/fixture.h), which most tests run
+// on: the model line starts below the chart, two lines deleted, on the
+// work row; the answer comes back on the row after it.
+const std::string cyan = "<c>", yellow = "<y>", normal = "<n>";
+const std::string dl = "<dl>";
+const std::string modelstart = "<17,0><dl><dl><21,0>";
+const std::string answerat = "<22,0>";
+
+// The ANSI strings in force when TERM is not set, for the tests that hold
+// the bytes themselves and the ones that read the screen.
+namespace ansi {
 const std::string cyan = "\x1b[36m", yellow = "\x1b[33m", normal = "\x1b[0m";
 const std::string dl = "\x1b[1M";
 const std::string modelstart = "\x1b[18;01H" + dl + dl + "\x1b[22;01H";
 const std::string answerat = "\x1b[23;01H";
+}  // namespace ansi
 
 // Shift_JIS texts of the reports and messages.
 const std::string totalkeystext = "\x91\x8d\x8cv ";                 // 総計
@@ -38,10 +50,10 @@ const std::string perminutetext = "\x96\x88\x95\xaa ";              // 毎分
 const std::string perkeytext = "\x96\x88\x91\xc5\x8c\xae ";         // 毎打鍵
 
 // The drilled lines of the lessons: a has two, b two.
-const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keys(25, 20) + keys(26, 21);
-const std::string l2 = kanji(27, 22), l2keys = keys(27, 22);
-const std::string m1 = kanji(30, 31), m1keys = keys(30, 31);
-const std::string m2 = kanji(5, 6) + kanji(7, 8), m2keys = keys(5, 6) + keys(7, 8);
+const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keysin(qwerty, {25, 20, 26, 21});
+const std::string l2 = kanji(27, 22), l2keys = keysin(qwerty, {27, 22});
+const std::string m1 = kanji(30, 31), m1keys = keysin(qwerty, {30, 31});
+const std::string m2 = kanji(5, 6) + kanji(7, 8), m2keys = keysin(qwerty, {5, 6, 7, 8});
 
 std::string crlf(const std::string &s)
 {
@@ -52,14 +64,6 @@ std::string crlf(const std::string &s)
         out += c;
     }
     return out;
-}
-
-std::size_t count(const std::string &text, const std::string &what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
 }
 
 // The model lines in the order they were shown.
@@ -95,10 +99,7 @@ protected:
 
     static void write(const std::string &name, const std::string &text)
     {
-        FILE *fp = std::fopen((dir + "/" + name).c_str(), "wb");
-        ASSERT_NE(fp, nullptr);
-        std::fwrite(text.data(), 1, text.size(), fp);
-        std::fclose(fp);
+        writefile(dir + "/" + name, text);
     }
     static void SetUpTestSuite()
     {
@@ -114,15 +115,19 @@ protected:
         std::system(("rm -rf '" + dir + "'").c_str());
     }
 
-    // Runs varku with args; once the first header is up, types keys.
+    // Runs varku with args on the token terminal, or with TERM unset;
+    // once the first header is up, types keys.
+    enum terminal { tokens, noterm };
     static ptyresult run(std::vector<std::string> args, const std::string &typed,
-                         bool frozen = false)
+                         bool frozen = false, terminal term = tokens)
     {
         ptyrun r;
         r.path = VARKU_BIN;
         r.args = std::move(args);
         r.dir = dir;
         r.env = {{"VARKU", dir}, {"HOME", dir}, {"LC_ALL", "C"}};
+        if (term == tokens)
+            tokenterminal(r.env);
         if (frozen)
             freeze(r.env);
         if (!typed.empty()) {
@@ -181,6 +186,23 @@ TEST_F(runtest, repeatcount)
     EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 3u);
     EXPECT_EQ(count(out.output, summaryhead), 1u);
     expectconsistent(out.output, 18, 0);
+}
+
+// With TERM unset every screen of a pass is written in the ANSI defaults,
+// to the byte: the header, the model line, the marked answer, the pass
+// report and the summary.
+TEST_F(runtest, ansiscreens)
+{
+    std::string one = pass("\r", {l1keys, l2keys});
+    ptyresult out = run({"-2", "a"}, one + one, false, noterm);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(count(out.output, "Lesson " + ansi::cyan + "a" + ansi::normal + " ( 2 / 1 )" + prompt), 1u);
+    EXPECT_EQ(count(out.output, "Lesson " + ansi::cyan + "a" + ansi::normal + " ( 2 / 2 )" + prompt), 1u);
+    EXPECT_EQ(count(out.output, ansi::modelstart + l1 + "\r\n" + ansi::answerat + ansi::cyan + l1 + ansi::normal + "\r\n"), 2u);
+    EXPECT_EQ(count(out.output, ansi::modelstart + l2 + "\r\n" + ansi::answerat + ansi::cyan + l2 + ansi::normal + "\r\n"), 2u);
+    EXPECT_EQ(count(out.output, errorratetext + ansi::yellow + " 0.0 " + ansi::normal + "%.\r\n"), 2u);
+    EXPECT_EQ(count(out.output, "\r\n" + ansi::normal + summaryhead + "\r\n"), 1u);
+    EXPECT_EQ(out.output.find("<"), std::string::npos) << "no token reaches an ANSI terminal";
 }
 
 // On a terminal that can confine scrolling, the reports of three passes
@@ -249,15 +271,15 @@ TEST_F(runtest, exactsummary)
     if (!havefaketime())
         GTEST_SKIP() << "no libfaketime";
     // The second stroke of the second line wrong: one error in six keys.
-    ptyresult out = run({"a"}, pass("\r", {l1keys, l2keys.substr(0, 1) + "x"}), true);
+    ptyresult out = run({"a"}, pass("\r", {l1keys, l2keys.substr(0, 1) + "x"}), true, noterm);
     ASSERT_EQ(out.status, 0) << describe(out);
     std::string summary = crlf(
-        "\n" + normal + summaryhead + "\n" + perkeytext + cyan + "0.0" + normal +
+        "\n" + ansi::normal + summaryhead + "\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal +
         " \x83~\x83\x8a\x95" "b, \n"
-        "(\x8e\xc0\x90\xac\x90\xcf)\n" + perkeytext + cyan + "0.0" + normal + " \x83~\x83\x8a\x95" "b\n\n" +
-        errorratetext + yellow + "16.6 " + normal + "%.\n"
-        "\n" + totalkeystext + cyan + "6" + normal + " \x91\xc5\x8c\xae,\n" +
-        totalsecondstext + cyan + "0" + normal + " \x95" "b.\n\n");
+        "(\x8e\xc0\x90\xac\x90\xcf)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " \x83~\x83\x8a\x95" "b\n\n" +
+        errorratetext + ansi::yellow + "16.6 " + ansi::normal + "%.\n"
+        "\n" + totalkeystext + ansi::cyan + "6" + ansi::normal + " \x91\xc5\x8c\xae,\n" +
+        totalsecondstext + ansi::cyan + "0" + ansi::normal + " \x95" "b.\n\n");
     EXPECT_NE(out.output.find(summary), std::string::npos) << describe(out);
 }
 
@@ -310,17 +332,27 @@ TEST_F(runtest, blankoptions)
     expectconsistent(out.output, 6, 0);
 }
 
-// The 127th key before an end key ends the program with the limit.
+// The 127th key before an end key ends the program with the limit, on
+// the token terminal and to the byte with TERM unset.
 TEST_F(runtest, overflow)
 {
-    ptyresult out = run({"a"}, "\r" + std::string(127, 'q') + "\r");
-    EXPECT_EQ(out.status, 1) << describe(out);
-    std::string message = crlf("\x1b[22;01H" + yellow + std::string(126, 'q') + "\n" + normal +
-                               "\n\x88\xea\x8ds\x82\xcd " + yellow + "126 " + normal +
-                               "\x83X\x83g\x83\x8d\x81[\x83N\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n");
-    EXPECT_NE(out.output.find(message), std::string::npos) << describe(out);
-    EXPECT_EQ(out.output.find(summaryhead), std::string::npos);
-    EXPECT_TRUE(sameterm(out.before, out.after));
+    static const struct {
+        terminal term;
+        std::string workrow, yellow, normal;
+    } terminals[] = {
+        {tokens, "<21,0>", yellow, normal},
+        {noterm, "\x1b[22;01H", ansi::yellow, ansi::normal},
+    };
+    for (const auto &t : terminals) {
+        ptyresult out = run({"a"}, "\r" + std::string(127, 'q') + "\r", false, t.term);
+        EXPECT_EQ(out.status, 1) << describe(out);
+        std::string message = crlf(t.workrow + t.yellow + std::string(126, 'q') + "\n" + t.normal +
+                                   "\n\x88\xea\x8ds\x82\xcd " + t.yellow + "126 " + t.normal +
+                                   "\x83X\x83g\x83\x8d\x81[\x83N\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n");
+        EXPECT_NE(out.output.find(message), std::string::npos) << describe(out);
+        EXPECT_EQ(out.output.find(summaryhead), std::string::npos);
+        EXPECT_TRUE(sameterm(out.before, out.after));
+    }
 }
 
 // Two lessons, each with its chart and one pass, and one summary.
@@ -338,9 +370,9 @@ TEST_F(runtest, twolessons)
 // without the summary.
 TEST_F(runtest, missingsecond)
 {
-    ptyresult out = run({"a", "nosuch"}, pass("\r", {l1keys, l2keys}));
+    ptyresult out = run({"a", "nosuch"}, pass("\r", {l1keys, l2keys}), false, noterm);
     EXPECT_EQ(out.status, 1) << describe(out);
-    EXPECT_EQ(count(out.output, errorratetext + yellow), 1u);
+    EXPECT_EQ(count(out.output, errorratetext + ansi::yellow), 1u);
     // テキスト "nosuch"を見つけることができませんでした.
     EXPECT_NE(out.output.find("\x83" "e\x83L\x83X\x83g \"nosuch\"\x82\xf0\x8c\xa9\x82\xc2\x82\xaf\x82\xe9"
                               "\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"

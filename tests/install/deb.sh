@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Debian package from a build configured for /usr, unpacks it,
-# and checks its files and the library directory compiled into varku.
+# and checks its files, the library directory compiled into varku and
+# the libraries it depends on.
 set -eu
 src=$1
 work=$2
@@ -20,6 +21,10 @@ for f in usr/bin/varku usr/bin/varku-dvorak usr/bin/varku-mkbook usr/bin/varku-s
 done
 grep -q -a '/usr/lib/varku' "$work/root/usr/bin/varku" || { echo "varku does not look in /usr/lib/varku"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libtinfo6 libstdc++6; do
+for lib in libc6 libtinfo6; do
     case "$depends" in *"$lib"*) ;; *) echo "Depends lacks $lib: $depends"; exit 1 ;; esac
+done
+# The C++ runtime is linked in by default.
+for lib in libstdc++6 libgcc-s1; do
+    case "$depends" in *"$lib"*) echo "Depends has $lib though the runtime is linked in: $depends"; exit 1 ;; esac
 done

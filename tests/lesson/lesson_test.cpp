@@ -1,6 +1,7 @@
 // Lesson files and the lesson book, read from fixtures written into a
 // fresh directory: the current directory for lesson files, lib/ below it
 // as the library directory.
+#include "support/text.h"
 #include "lesson/lesson.h"
 #include "lesson/strokefixture.h"
 #include "support/fakeconsole.h"
@@ -79,10 +80,7 @@ protected:
     }
     static void write(const fs::path &p, const std::string &text)
     {
-        FILE *fp = std::fopen(p.c_str(), "wb");
-        ASSERT_NE(fp, nullptr);
-        std::fwrite(text.data(), 1, text.size(), fp);
-        std::fclose(fp);
+        writefile(p, text);
     }
     void book(const std::string &text) { write(lib / "OKKRATXT", text); }
     lines stored(int from = 0) const

@@ -3,6 +3,7 @@
 // and one kanji in three cells.
 #pragma once
 
+#include "support/keys.h"
 #include "table/table.h"
 
 #include <string>
@@ -23,12 +24,6 @@ inline const std::string untypabletail =
     "' \x82\xcdZekin\x82\xc5\x92\xbc\x90\xda\x93\xfc\x97\xcd\x89\xc2\x94\x5c"
     "\x82\xc8\x95\xb6\x8e\x9a\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xe6\x82\xa4"
     "\x82\xc5\x82\xb7.";
-
-// The layout characters of a key pair, as a converted line holds them.
-inline std::string keys(int a, int b)
-{
-    return std::string{keylayout[a], keylayout[b]};
-}
 
 inline void putcell(int a, int b, const std::string &c)
 {

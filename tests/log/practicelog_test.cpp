@@ -1,9 +1,10 @@
 // The practice log on the fake console: the records byte for byte, the
 // escaping, the file's mode, appending, and every way the log can fail.
-#include "driver/driver.h"
-#include "driver/practicelog.h"
+#include "support/keys.h"
+#include "base/base.h"
+#include "log/practicelog.h"
 #include "drill/drill.h"
-#include "stats/stats.h"
+#include "log/logread.h"
 #include "support/fakeconsole.h"
 #include "table/table.h"
 
@@ -29,21 +30,6 @@ const char layoutname[] = "dvorak";
 const char layoutname[] = "qwerty";
 #endif
 
-// Key characters by position, so that the same test reads in both layouts.
-std::string keys(std::initializer_list<int> positions)
-{
-    std::string s;
-    for (int p : positions)
-        s += keylayout[p];
-    return s;
-}
-
-void setcell(int a, int b, unsigned char c1, unsigned char c2)
-{
-    showtab[a][b][0] = c1;
-    showtab[a][b][1] = c2;
-}
-
 std::string readfile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -61,16 +47,7 @@ std::vector<std::string> lines(const std::string &s)
     return v;
 }
 
-void setalignment(std::initializer_list<int> mpos, std::initializer_list<int> marks)
-{
-    matchcount = static_cast<std::int16_t>(mpos.size());
-    std::size_t k = 0;
-    for (int p : mpos)
-        modelpos[k++] = static_cast<std::int16_t>(p);
-    k = 0;
-    for (int m : marks)
-        kanjimark[k++] = static_cast<std::int16_t>(m);
-}
+using pairs = std::vector<std::int16_t>;
 
 class practicelog : public ::testing::Test {
 protected:
@@ -88,9 +65,9 @@ protected:
         fakeoutput();
         initkeypos();
         // 漢 at (a, b), 字 at (c, d), 表 (trail byte 0x5C) at (e, f)
-        setcell(10, 11, 0x8a, 0xbf);
-        setcell(12, 13, 0x8e, 0x9a);
-        setcell(14, 15, 0x95, 0x5c);
+        setcell(10, 11, "\x8a\xbf");
+        setcell(12, 13, "\x8e\x9a");
+        setcell(14, 15, "\x95\x5c");
         run = "1766200000." + std::to_string(getpid());
     }
 
@@ -109,12 +86,8 @@ TEST_F(practicelog, recordsarewrittenexactly)
     // model 漢字, answer ab x d: the first character typed whole
     std::string model = keys({10, 11, 12, 13});
     std::string answer = keys({10, 11}) + "x" + keys({13});
-    setalignment({0, 1, 3}, {1, 0, 0});
-    logline(model.c_str(), answer.c_str(), 1, 2, 1534);
-    passkeys = 4;
-    passerrors = 1;
-    passseconds = 2;
-    logpassend(true);
+    logline(model.c_str(), answer.c_str(), pairs{0}, 1, 2, 1534);
+    logpassend(true, 4, 1, 2);
     EXPECT_EQ(fakeoutput(), "") << "the log never writes to the screen";
 
     std::vector<std::string> got = lines(readfile(path));
@@ -135,8 +108,7 @@ TEST_F(practicelog, fieldsareescapedandkeepthemodelcharacters)
     // 表, then two bytes that are no keys, then a lone last byte
     std::string model = keys({14, 15}) + "A!" + "Z";
     std::string answer = std::string("\x1b\xff\\\n\x7f") + keys({14, 15});
-    setalignment({}, {});
-    logline(model.c_str(), answer.c_str(), 0, 0, 0);
+    logline(model.c_str(), answer.c_str(), {}, 0, 0, 0);
     std::vector<std::string> got = lines(readfile(path));
     ASSERT_EQ(got.size(), 3u);
     std::string want = "L\t1766200000\t" + run + "\t\xe6\xbc\xa2\\x5cx\t\xe8\xa1\xa8" "A!Z\t" +
@@ -183,36 +155,59 @@ TEST(logescape, unescaperefusesfieldsnowritermakes)
     }
 }
 
-// Which model characters count as typed whole, by the marks' walk.
-struct wholerow {
-    std::vector<int> modelpos, marks;
-    const char *whole;
-};
-
-TEST_F(practicelog, wholecharactersfollowthemarks)
+// WHOLE has a 1 for every pair it is given; a pair that is not one of the
+// model's is passed over.
+TEST_F(practicelog, wholecharactersarethepairsgiven)
 {
-    static const wholerow rows[] = {
-        {{0, 1, 2, 3}, {1, 0, 1, 0}, "11"},         // the whole line typed right
-        {{0, 1, 3}, {1, 0, 0}, "10"},
-        {{1, 2}, {0, 0}, "00"},                     // odd start: never whole
-        {{0, 1}, {1, 1}, "10"},                     // a stale mark on the second stroke
-        {{2}, {1}, "00"},                           // the last pair never starts one
-        {{}, {}, "00"},
+    static const struct {
+        pairs whole;
+        const char *field;
+    } rows[] = {
+        {{0, 1}, "11"},
+        {{0}, "10"},
+        {{1}, "01"},
+        {{}, "00"},
+        {{2, -1, 40}, "00"},
     };
     std::string model = keys({10, 11, 12, 13});
-    for (const wholerow &r : rows) {
+    for (const auto &r : rows) {
         logopen();
-        kanjimark.fill(1);          // what earlier lines left behind
-        matchcount = static_cast<std::int16_t>(r.modelpos.size());
-        for (std::size_t k = 0; k < r.modelpos.size(); k++) {
-            modelpos[k] = static_cast<std::int16_t>(r.modelpos[k]);
-            kanjimark[k] = static_cast<std::int16_t>(r.marks[k]);
-        }
-        logline(model.c_str(), "", 0, 0, 0);
+        logline(model.c_str(), "", r.whole, 0, 0, 0);
         std::vector<std::string> got = lines(readfile(path));
         std::string last = got.back();
-        EXPECT_EQ(last.substr(last.rfind('\t') + 1), r.whole);
+        EXPECT_EQ(last.substr(last.rfind('\t') + 1), r.field);
     }
+}
+
+// Which model characters count as typed whole, as the alignment finds
+// them: after a line typed right, so that nothing it left behind counts.
+TEST_F(practicelog, wholecharactersfollowthealignment)
+{
+    std::string model = keys({10, 11, 12, 13});
+    static const struct {
+        std::vector<int> answer;
+        const char *whole;
+    } rows[] = {
+        {{10, 11, 12, 13}, "11"},                   // the whole line typed right
+        {{10, 11, -1, 13}, "10"},                   // -1: a key that is not in the line
+        {{11, 12}, "00"},                           // odd start: never whole
+        {{10, -1, 11}, "00"},                       // the two strokes not one after the other
+        {{12}, "00"},                               // the last pair never starts one
+    };
+    for (const auto &r : rows) {
+        std::string answer;
+        for (int p : r.answer)
+            answer += p < 0 ? std::string("!") : keys({p});
+        logopen();
+        align(model.c_str(), model.c_str());
+        align(model.c_str(), answer.c_str());
+        logline(model.c_str(), answer.c_str(),
+                {wholekanji.modelpair.data(), static_cast<std::size_t>(wholekanji.count)}, 0, 0, 0);
+        std::vector<std::string> got = lines(readfile(path));
+        std::string last = got.back();
+        EXPECT_EQ(last.substr(last.rfind('\t') + 1), r.whole) << answer;
+    }
+    fakeoutput();
 }
 
 TEST_F(practicelog, appendsandcreatesthefileprivate)
@@ -248,9 +243,8 @@ TEST_F(practicelog, withoutvarkulognofileistouched)
             setenv("VARKULOG", value, 1);
         EXPECT_EQ(fatalstatus([] { logopen(); }), -1);
         logpassbegin("x", 1, 1);
-        setalignment({}, {});
-        logline("ab", "ab", 0, 0, 0);
-        logpassend(false);
+        logline("ab", "ab", {}, 0, 0, 0);
+        logpassend(false, 0, 0, 0);
         EXPECT_EQ(fakeoutput(), "");
     }
     EXPECT_NE(access(path.c_str(), F_OK), 0);
@@ -279,8 +273,7 @@ TEST_F(practicelog, alogthatcannotbekeptendstherun)
         std::string out = fakeoutput();
         EXPECT_NE(out.find(r.message), std::string::npos) << out;
         // the run ends, and nothing later writes to a log that failed
-        setalignment({}, {});
-        logline("ab", "ab", 0, 0, 0);
+        logline("ab", "ab", {}, 0, 0, 0);
     }
     if (geteuid() != 0) {
         setenv("VARKULOG", path.c_str(), 1);
@@ -306,8 +299,7 @@ TEST_F(practicelog, afulldiskendstherunandthenextrunmendsthetornrecord)
         struct rlimit lim = old;
         lim.rlim_cur = static_cast<rlim_t>(sb.st_size) + room;
         setrlimit(RLIMIT_FSIZE, &lim);
-        setalignment({}, {});
-        int status = fatalstatus([] { logline("ab", "ab", 0, 0, 0); });
+        int status = fatalstatus([] { logline("ab", "ab", {}, 0, 0, 0); });
         setrlimit(RLIMIT_FSIZE, &old);
         EXPECT_EQ(status, 1) << room;
         std::string out = fakeoutput();
@@ -352,9 +344,8 @@ TEST_F(practicelog, runsappendingatoncenevermixtheirlines)
             int status = fatalstatus([&] {
                 logopen();
                 logpassbegin("together", 1, 1);
-                setalignment({}, {});
                 for (int i = 0; i < perrun; i++)
-                    logline(model.c_str(), model.c_str(), 0, 0, i);
+                    logline(model.c_str(), model.c_str(), {}, 0, 0, i);
             });
             _exit(status == -1 ? 0 : 1);
         }
@@ -394,14 +385,12 @@ TEST_F(practicelog, statsreadswhatthelogwrites)
 {
     setenv("TZ", "UTC", 1);
     tzset();
-    setcell(16, 17, 0x80, 0x00);        // a cell no charset holds
+    setcell(16, 17, std::string("\x80\0", 2));        // a cell no charset holds
     logopen();
     logpassbegin("l", 1, 1);
     std::string model = keys({10, 11}) + "A!" + keys({14, 15, 16, 17});
-    setalignment({0, 1, 4, 5}, {1, 0, 0, 0});
-    logline(model.c_str(), model.c_str(), 0, 1, 3000);
-    passkeys = static_cast<std::int32_t>(model.size());
-    logpassend(false);
+    logline(model.c_str(), model.c_str(), pairs{0}, 0, 1, 3000);
+    logpassend(false, static_cast<std::int32_t>(model.size()), 0, 0);
 
     int fd = open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);

@@ -3,8 +3,10 @@
 // VARKU of 5 KB. Each ends in the program's own message or its documented
 // result, reading no more than it must and keeping at most a line table's
 // worth of lines.
+#include "base/base.h"
+#include "drill/drill.h"
 #include "driver/driver.h"
-#include "driver/practicelog.h"
+#include "log/practicelog.h"
 #include "lesson/lesson.h"
 #include "lesson/strokefixture.h"
 #include "support/cstrings.h"

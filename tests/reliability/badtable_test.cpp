@@ -3,7 +3,7 @@
 // ends with the table's own message, never with a table half made of
 // whatever an earlier line left behind.
 #include "table/table.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
 #include "table/tablefile.h"

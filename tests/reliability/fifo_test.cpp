@@ -3,7 +3,7 @@
 // ends it: it reads as an empty file. One that is written to still
 // gives what it is sent. Each case runs in a child process, so that a
 // hang fails the test instead of stopping the suite.
-#include "driver/driver.h"
+#include "base/base.h"
 #include "lesson/lesson.h"
 #include "lesson/strokefixture.h"
 #include "support/fakeconsole.h"

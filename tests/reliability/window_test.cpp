@@ -2,7 +2,10 @@
 // area below it. A smaller window, or a line count from the environment or
 // the terminal description that leaves no work area, ends the run with a
 // plain message before the help pages or a lesson draw anything; the
-// banner, the table and the usage banner come first as always.
+// banner, the table and the usage banner come first, since they need no
+// work area.
+#include "base/base.h"
+#include "drill/drill.h"
 #include "driver/driver.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"

@@ -2,7 +2,7 @@
 // line numbers its messages give, and the Shift_JIS form kept for showing
 // an EUC-JP table.
 #include "table/table.h"
-#include "driver/driver.h"
+#include "base/base.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
 #include "table/tablefile.h"

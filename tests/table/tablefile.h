@@ -3,7 +3,8 @@
 // the Shift_JIS form of a readable text to compare messages against.
 #pragma once
 
-#include "driver/driver.h"
+#include "support/text.h"
+#include "base/base.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,6 @@ struct scratchdir {
     scratchdir(const scratchdir &) = delete;
     scratchdir &operator=(const scratchdir &) = delete;
 };
-
-inline void writefile(const std::string &name, const std::string &bytes)
-{
-    std::filesystem::path p(name);
-    if (p.has_parent_path())
-        std::filesystem::create_directories(p.parent_path());
-    std::ofstream(name, std::ios::binary) << bytes;
-}
 
 // A scratch directory with an empty library directory "lib" in it, which
 // libdir names for the test.

@@ -1,0 +1,35 @@
+// The services every layer above the terminal shares: the version, the
+// library directory, the file search, allocation that cannot fail, reading
+// text files, and the EUC-JP to Shift_JIS arithmetic.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+extern const char version[];          // "3.99999"
+extern const char *libdir;            // VARKU, else the install location
+
+// The file search: "~" expanded, then the plain name, then the library
+// directory. A directory is not a file.
+FILE *findfile(const char *name, const char *mode);
+// Allocation that ends the program when memory is exhausted.
+void *getmem(std::size_t size);
+
+// Text-mode reading in large blocks: carriage returns are dropped and a
+// Ctrl-Z ends the file. readtext cuts the same pieces fgets would: at
+// most size - 1 bytes, up to and including a newline.
+struct textfile {
+    FILE *fp;
+    std::size_t pos, len;
+    bool end;
+    char block[65536];
+};
+void textopen(textfile &tf, FILE *fp);
+// 1 with a NUL-terminated piece in buf, 0 at the end of the file.
+int readtext(textfile &tf, char *buf, int size);
+
+// One JIS X 0208 character from EUC-JP to Shift_JIS by row and cell: two
+// EUC rows share one Shift_JIS lead byte, the odd row taking the lower
+// trail bytes (skipping 0x7F), the even row the upper ones. False, with
+// out untouched, when b1 b2 is not an EUC-JP pair of that set.
+bool euctosjis(unsigned char b1, unsigned char b2, unsigned char out[2]);

@@ -1,0 +1,133 @@
+// The file search that every file of the program goes through, text-mode
+// reading, and the allocation that ends the program when memory runs out.
+#include "base/base.h"
+#include "base/basemsg.h"
+#include "term/console.h"
+#include "term/sys.h"
+#include "term/term.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char version[] = "3.99999";
+const char *libdir = VARKU_LIBDIR;
+
+// Opens name for reading unless it is a directory: fopen opens one, and
+// the read then fails, where the search must go on instead. The open does
+// not wait for a FIFO's writer: nobody writing it would hold the program
+// there for ever, the keyboard raw and no key to end it. The reads wait,
+// so such a FIFO reads as empty, and one that is being written gives its
+// text. The mode is always "r" in this program.
+static FILE *openfile(const std::string &name, const char *mode)
+{
+    int fd = openunblocked(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE *fp = fdopen(fd, mode);
+    if (fp == nullptr)
+        close(fd);
+    return fp;
+}
+
+// Every "~" stands for HOME (or "." without it), not only a leading one.
+// The names are built whole, whatever their length.
+FILE *findfile(const char *name, const char *mode)
+{
+    const char *home = std::getenv("HOME");
+    if (home == nullptr)
+        home = ".";
+    std::string expanded;
+    for (const char *p = name; *p != '\0'; p++) {
+        if (*p == '~')
+            expanded += home;
+        else
+            expanded += *p;
+    }
+    if (FILE *fp = openfile(expanded, mode))
+        return fp;
+    return openfile(std::string(libdir) + "/" + expanded, mode);
+}
+
+void *getmem(std::size_t size)
+{
+    void *p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        flushout();
+        std::fputs(msgheapexhausted, stderr);
+        fatal();
+    }
+    return p;
+}
+
+void textopen(textfile &tf, FILE *fp)
+{
+    tf.fp = fp;
+    tf.pos = 0;
+    tf.len = 0;
+    tf.end = false;
+}
+
+// Refills the block; false when nothing is left. A Ctrl-Z ends the file
+// for good: the systems that mark a text's end with one may leave any
+// bytes after it.
+static bool fill(textfile &tf)
+{
+    if (tf.end)
+        return false;
+    tf.len = std::fread(tf.block, 1, sizeof tf.block, tf.fp);
+    tf.pos = 0;
+    if (tf.len == 0) {
+        tf.end = true;
+        return false;
+    }
+    return true;
+}
+
+int readtext(textfile &tf, char *buf, int size)
+{
+    int n = 0;
+    while (n < size - 1) {
+        if (tf.pos == tf.len && !fill(tf))
+            break;
+        // Take the longest run of plain bytes in one go.
+        const char *start = tf.block + tf.pos;
+        std::size_t avail = tf.len - tf.pos;
+        std::size_t want = static_cast<std::size_t>(size - 1 - n);
+        if (avail > want)
+            avail = want;
+        // The bytes that end a run are rare: memchr finds the newline, and
+        // only the bytes before it are searched for the other two. The lesson
+        // book is scanned this way from its start for every lesson.
+        std::size_t k = avail;
+        for (char end : {'\n', '\r', '\x1a'})
+            if (const void *hit = std::memchr(start, end, k))
+                k = static_cast<std::size_t>(static_cast<const char *>(hit) - start);
+        std::memcpy(buf + n, start, k);
+        n += static_cast<int>(k);
+        tf.pos += k;
+        if (k == avail)
+            continue;
+        char c = start[k];
+        tf.pos++;
+        if (c == '\r')
+            continue;
+        if (c == '\x1a') {
+            tf.end = true;
+            tf.pos = tf.len;
+            break;
+        }
+        buf[n++] = '\n';
+        break;
+    }
+    buf[n] = '\0';
+    return n > 0 ? 1 : 0;
+}

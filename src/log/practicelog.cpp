@@ -1,0 +1,272 @@
+// The practice log that VARKULOG asks for. The record format is shared with
+// its readers (log/logread.h); this file only fills it in.
+//
+// Every record is built whole and handed to one write(2) on a descriptor
+// opened for append: a run that ends in any way keeps each record written
+// before it, and the records of two runs appending at once never mix.
+// Nothing here writes to the screen except the messages that end the run.
+#include "log/practicelog.h"
+#include "log/logmsg.h"
+#include "log/logread.h"
+#include "base/base.h"
+#include "table/table.h"
+#include "term/console.h"
+#include "term/sys.h"
+#include "term/term.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef VARKU_DVORAK
+static const char layoutname[] = "dvorak";
+#else
+static const char layoutname[] = "qwerty";
+#endif
+
+static int logfd = -1;
+static std::string logpath;
+static std::string runid;
+static std::string lessonfield;       // the pass's lesson name, escaped
+static std::int32_t passnumber, passrepeat;
+static iconv_t tounicode = noconverter;
+
+[[noreturn]] static void logfail(const char *what, int err)
+{
+    if (logfd >= 0)
+        close(logfd);
+    logfd = -1;
+    std::string msg = "\n";
+    msg += what;
+    logescape(msg, logpath, false);
+    msg += ": ";
+    logescape(msg, std::strerror(err), false);
+    msg += "\n";
+    putstr(msg.c_str());
+    fatal();
+}
+
+static void writewhole(const std::string &rec)
+{
+    ssize_t w;
+    do
+        w = write(logfd, rec.data(), rec.size());
+    while (w < 0 && errno == EINTR);
+    if (w == static_cast<ssize_t>(rec.size()))
+        return;
+    // A short write to a file means that the disk or the file size limit is
+    // full. The torn record is ended, so that the next one starts a line.
+    int err = w < 0 ? errno : ENOSPC;
+    if (w > 0 && write(logfd, "\n", 1) < 0)
+        err = errno;
+    logfail(msglogwrite, err);
+}
+
+// Records go out under a shared lock, which runs hold side by side; a run
+// that opens the log takes it alone, and so sees no record half written.
+static void writerecord(const std::string &rec)
+{
+    bool locked = flock(logfd, LOCK_SH) == 0;
+    writewhole(rec);
+    if (locked)
+        flock(logfd, LOCK_UN);
+}
+
+static void addnumber(std::string &rec, long long v)
+{
+    rec += '\t';
+    rec += std::to_string(v);
+}
+
+static void addfield(std::string &rec, std::string_view s)
+{
+    rec += '\t';
+    logescape(rec, s);
+}
+
+static void recordstart(std::string &rec, char tag)
+{
+    rec = tag;
+    addnumber(rec, conclock());
+    rec += '\t';
+    rec += runid;
+}
+
+// The records of a pass also name its lesson.
+static void passrecordstart(std::string &rec, char tag)
+{
+    recordstart(rec, tag);
+    rec += '\t';
+    rec += lessonfield;
+}
+
+// A run that ended while the disk was full can leave its last record torn;
+// it is ended here, so that this run's records start on lines of their own.
+// The log is only read for that one byte, and only where it is a file.
+static void endtornrecord(off_t size)
+{
+    int rfd = open(logpath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (rfd < 0)
+        return;
+    char last;
+    bool torn = pread(rfd, &last, 1, size - 1) == 1 && last != '\n';
+    close(rfd);
+    if (torn)
+        writewhole("\n");
+}
+
+// Only the header's writer may find the log empty: the exclusive lock keeps
+// a second run that opens the new log at the same moment from writing first.
+static void writeheader()
+{
+    bool locked = flock(logfd, LOCK_EX) == 0;
+    struct stat sb;
+    bool known = fstat(logfd, &sb) == 0;
+    if (known && sb.st_size == 0) {
+        std::string head = logmagic;
+        addnumber(head, logversion);
+        addfield(head, layoutname);
+        head += '\n';
+        writewhole(head);
+    } else if (known && S_ISREG(sb.st_mode)) {
+        endtornrecord(sb.st_size);
+    }
+    std::string rec;
+    recordstart(rec, 'R');
+    addfield(rec, layoutname);
+    addfield(rec, keylayout);
+    addfield(rec, version);
+    rec += '\n';
+    writewhole(rec);
+    if (locked)
+        flock(logfd, LOCK_UN);
+}
+
+// Called again it starts afresh with what VARKULOG says then.
+void logopen()
+{
+    if (logfd >= 0)
+        close(logfd);
+    logfd = -1;
+    const char *path = std::getenv("VARKULOG");
+    if (path == nullptr || *path == '\0')
+        return;
+    logpath = path;
+    // A FIFO without a reader fails at once instead of hanging before the
+    // first lesson.
+    logfd = openunblocked(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (logfd < 0)
+        logfail(msglogopen, errno);
+    if (tounicode == noconverter)
+        tounicode = openconverter("UTF-8", "CP932");
+    runid = std::to_string(conclock()) + "." + std::to_string(getpid());
+    lessonfield.clear();
+    writeheader();
+}
+
+void logpassbegin(const char *name, std::int16_t remaining, std::int16_t total)
+{
+    if (logfd < 0)
+        return;
+    lessonfield.clear();
+    logescape(lessonfield, name);
+    passrepeat = total;
+    passnumber = total - remaining + 1;
+}
+
+// One cell of the stroke table as exactly one character; what the
+// converter cannot turn into one becomes U+FFFD, so that varku-stats can
+// still pair every character with its strokes.
+static void addcell(std::string &text, const unsigned char *cell)
+{
+    static const char replacement[] = "\xef\xbf\xbd";
+    char in[2] = {static_cast<char>(cell[0]), static_cast<char>(cell[1])};
+    std::array<char, 16> out;
+    char *ip = in, *op = out.data();
+    std::size_t inleft = cell[1] != 0 ? 2 : 1, outleft = out.size();
+    std::size_t len = 0;
+    if (tounicode != noconverter) {
+        iconv(tounicode, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(tounicode, &ip, &inleft, &op, &outleft) != static_cast<std::size_t>(-1) &&
+            inleft == 0)
+            len = out.size() - outleft;
+    }
+    const auto *u = reinterpret_cast<const unsigned char *>(out.data());
+    if (len == 0 || (u[0] >= 0x80 ? utf8seq(u, len) : 1) != len)
+        text += replacement;
+    else
+        text.append(out.data(), len);
+}
+
+static void addmodeltext(std::string &rec, const char *model)
+{
+    std::string text;
+    for (std::size_t i = 0; model[i] != '\0'; i += 2) {
+        auto c1 = static_cast<unsigned char>(model[i]);
+        auto c2 = static_cast<unsigned char>(model[i + 1]);
+        if (c2 == '\0') {
+            text += model[i];
+            break;
+        }
+        if (const unsigned char *cell = pairchar(c1, c2)) {
+            addcell(text, cell);
+        } else {
+            text += model[i];
+            text += model[i + 1];
+        }
+    }
+    addfield(rec, text);
+}
+
+// One 1 or 0 for every pair of the model; a pair past the model's end
+// cannot be one of its characters and is passed over.
+static void addwhole(std::string &rec, std::size_t modelbytes, std::span<const std::int16_t> wholepairs)
+{
+    std::string whole((modelbytes + 1) / 2, '0');
+    for (std::int16_t pair : wholepairs)
+        if (pair >= 0 && static_cast<std::size_t>(pair) < whole.size())
+            whole[static_cast<std::size_t>(pair)] = '1';
+    rec += '\t';
+    rec += whole;
+}
+
+void logline(const char *model, const char *answer, std::span<const std::int16_t> wholepairs,
+             std::int32_t errors, std::int32_t seconds, std::int64_t millis)
+{
+    if (logfd < 0)
+        return;
+    std::string rec;
+    passrecordstart(rec, 'L');
+    addmodeltext(rec, model);
+    addfield(rec, model);
+    addfield(rec, answer);
+    addnumber(rec, errors);
+    addnumber(rec, seconds);
+    addnumber(rec, millis);
+    addwhole(rec, std::strlen(model), wholepairs);
+    rec += '\n';
+    writerecord(rec);
+}
+
+void logpassend(bool interrupted, std::int32_t keys, std::int32_t errors, std::int32_t seconds)
+{
+    if (logfd < 0)
+        return;
+    std::string rec;
+    passrecordstart(rec, 'P');
+    addnumber(rec, passnumber);
+    addnumber(rec, passrepeat);
+    addnumber(rec, keys);
+    addnumber(rec, errors);
+    addnumber(rec, seconds);
+    addnumber(rec, interrupted ? 1 : 0);
+    rec += '\n';
+    writerecord(rec);
+}

@@ -1,0 +1,216 @@
+// A log read line by line and each line taken apart into a record. The
+// lines are cut in place in large blocks, and no field is copied unless it
+// holds an escape, so a log of a million records takes a fraction of a
+// second.
+#include "log/logread.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+constexpr std::size_t blocksize = 1 << 20;
+constexpr int maxfields = 12;
+
+loglines::loglines(int descriptor) : fd(descriptor), buf(blocksize) {}
+
+bool loglines::next(std::string_view &line)
+{
+    for (;;) {
+        if (const void *nl = std::memchr(buf.data() + start, '\n', end - start)) {
+            std::size_t at = static_cast<std::size_t>(static_cast<const char *>(nl) - buf.data());
+            bool skipped = skipping;
+            skipping = false;
+            std::string_view l(buf.data() + start, at - start);
+            start = at + 1;
+            if (skipped)
+                continue;
+            line = l;
+            return true;
+        }
+        if (eof) {
+            bool last = start < end && !skipping;
+            line = std::string_view(buf.data() + start, end - start);
+            start = end;
+            return last;
+        }
+        std::size_t have = end - start;
+        if (have == buf.size()) {
+            if (!skipping)
+                longlines++;
+            skipping = true;
+            have = 0;
+        } else if (start > 0) {
+            std::memmove(buf.data(), buf.data() + start, have);
+        }
+        start = 0;
+        end = have;
+        ssize_t n;
+        do
+            n = read(fd, buf.data() + end, buf.size() - end);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        if (n == 0)
+            eof = true;
+        else
+            end += static_cast<std::size_t>(n);
+    }
+}
+
+namespace {
+
+struct fields {
+    std::array<std::string_view, maxfields> f;
+    int n = 0;
+
+    std::string_view operator[](int i) const { return f[static_cast<std::size_t>(i)]; }
+};
+
+}  // namespace
+
+static void split(std::string_view line, fields &fs)
+{
+    fs.n = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', start);
+        if (fs.n == maxfields)
+            return;
+        if (tab == std::string_view::npos) {
+            fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start);
+            return;
+        }
+        fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start, tab - start);
+        start = tab + 1;
+    }
+}
+
+static bool number(std::string_view s, std::int64_t &v)
+{
+    std::size_t i = 0;
+    bool neg = !s.empty() && s[0] == '-';
+    if (neg)
+        i = 1;
+    if (i == s.size() || s.size() - i > 18)
+        return false;
+    v = 0;
+    for (; i < s.size(); i++) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    if (neg)
+        v = -v;
+    return true;
+}
+
+static bool validlayout(std::string_view layout)
+{
+    if (layout.size() != layoutkeys)
+        return false;
+    std::array<bool, 256> seen{};
+    for (char c : layout) {
+        auto b = static_cast<unsigned char>(c);
+        if (b <= ' ' || b >= 0x7f || seen[b])
+            return false;
+        seen[b] = true;
+    }
+    return true;
+}
+
+static bool header(const fields &fs, headerrecord &h)
+{
+    if (fs.n != 3 || !number(fs[1], h.version) || h.version != logversion)
+        return false;
+    h.layoutname = fs[2];
+    return true;
+}
+
+static bool run(const fields &fs, runrecord &r)
+{
+    if (fs.n != 6 || !number(fs[1], r.time) || fs[2].empty() || !validlayout(fs[4]))
+        return false;
+    r.run = fs[2];
+    r.layoutname = fs[3];
+    r.layout = fs[4];
+    r.version = fs[5];
+    return true;
+}
+
+static bool line(const fields &fs, linerecord &l)
+{
+    if (fs.n != 11 || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
+        !number(fs[8], l.seconds) || !number(fs[9], l.millis) || l.errors < 0 || l.millis < 0)
+        return false;
+    l.run = fs[2];
+    l.lesson = fs[3];
+    l.text = fs[4];
+    l.pairs = fs[5];
+    l.keys = fs[6];
+    l.whole = fs[10];
+    return true;
+}
+
+static bool pass(const fields &fs, passrecord &p)
+{
+    if (fs.n != 10 || !number(fs[1], p.time) || !number(fs[4], p.pass) || !number(fs[5], p.repeat) ||
+        !number(fs[6], p.keys) || !number(fs[7], p.errors) || !number(fs[8], p.seconds))
+        return false;
+    if (fs[9] != "0" && fs[9] != "1")
+        return false;
+    p.run = fs[2];
+    p.lesson = fs[3];
+    p.interrupted = fs[9] == "1";
+    return true;
+}
+
+logkind parserecord(std::string_view text, logrecord &rec)
+{
+    fields fs;
+    split(text, fs);
+    rec.kind = logkind::damaged;
+    if (fs[0] == "L" && line(fs, rec.line))
+        rec.kind = logkind::line;
+    else if (fs[0] == "P" && pass(fs, rec.pass))
+        rec.kind = logkind::pass;
+    else if (fs[0] == "R" && run(fs, rec.run))
+        rec.kind = logkind::run;
+    else if (fs[0] == logmagic && header(fs, rec.header))
+        rec.kind = logkind::header;
+    return rec.kind;
+}
+
+// Eight bytes at a time, a word holds a byte that needs a look when one of
+// its bytes is below 0x20, 0x7F or the backslash (the classic zero-byte
+// tests; a false alarm only costs the byte-wise look).
+static bool plainword(std::uint64_t x)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    auto zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    return (((x - ones * 0x20) & ~x & highs) | zero(x ^ (ones * 0x7f)) | zero(x ^ (ones * 0x5c))) == 0;
+}
+
+bool logfieldbytes(std::string_view field, std::string &scratch, std::string_view &bytes)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= field.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, field.data() + i, 8);
+        if (!plainword(x))
+            break;
+    }
+    for (; i < field.size(); i++) {
+        auto c = static_cast<unsigned char>(field[i]);
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            scratch.clear();
+            if (!logunescape(scratch, field))
+                return false;
+            bytes = scratch;
+            return true;
+        }
+    }
+    bytes = field;
+    return true;
+}

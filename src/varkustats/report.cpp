@@ -1,0 +1,166 @@
+// The text reports of varku-stats: progress by day with a bar chart, the
+// weakest characters, and the conversion to the terminal's charset.
+#include "varkustats/varkustats.h"
+#include "term/sys.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+
+constexpr int barwidth = 30;
+
+static std::string dayname(std::int32_t day)
+{
+    char s[16];
+    std::snprintf(s, sizeof s, "%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
+    return s;
+}
+
+// Keystrokes per minute in tenths, from the answers' millisecond times.
+static std::int64_t kpmtenths(const daystat &d)
+{
+    return d.millis > 0 ? d.keys * 600000 / d.millis : -1;
+}
+
+static std::int64_t errortenths(const daystat &d)
+{
+    return d.keys > 0 ? d.errors * 1000 / d.keys : -1;
+}
+
+static std::string tenthstext(std::int64_t v)
+{
+    if (v < 0)
+        return "-";
+    return std::to_string(v / 10) + "." + std::to_string(v % 10);
+}
+
+static void dayrow(std::string &out, const std::string &name, const daystat &d, int bar)
+{
+    char row[160];
+    std::snprintf(row, sizeof row, "%-10s %7lld %7lld %9lld %8s %7s  ", name.c_str(),
+                  static_cast<long long>(d.passes), static_cast<long long>(d.lines),
+                  static_cast<long long>(d.keys), tenthstext(kpmtenths(d)).c_str(),
+                  tenthstext(errortenths(d)).c_str());
+    out += row;
+    out.append(static_cast<std::size_t>(bar), '#');
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    out += '\n';
+}
+
+std::string daytable(const logstats &st)
+{
+    std::string out = "Progress by day (kpm: keystrokes per minute, bar: kpm)\n";
+    out += "date        passes   lines      keys      kpm  error%\n";
+    daystat total;
+    std::int64_t best = 0;
+    for (const auto &[day, d] : st.days) {
+        best = std::max(best, kpmtenths(d));
+        total.passes += d.passes;
+        total.lines += d.lines;
+        total.keys += d.keys;
+        total.errors += d.errors;
+        total.millis += d.millis;
+    }
+    for (const auto &[day, d] : st.days) {
+        std::int64_t k = kpmtenths(d);
+        int bar = best > 0 && k > 0 ? static_cast<int>((k * barwidth + best / 2) / best) : 0;
+        dayrow(out, dayname(day), d, std::max(bar, k > 0 ? 1 : 0));
+    }
+    dayrow(out, "total", total, 0);
+    return out;
+}
+
+static void addutf8(std::string &out, std::uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3f));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+}
+
+// Highest miss rate first; of equal rates the more often drilled, since
+// its rate says more. Characters never missed are not weak.
+std::string weakest(const logstats &st, std::size_t count)
+{
+    std::vector<charstat> weak;
+    for (const charstat &c : st.chars)
+        if (c.whole < c.drilled)
+            weak.push_back(c);
+    std::sort(weak.begin(), weak.end(), [](const charstat &a, const charstat &b) {
+        // miss rates compared as fractions; counts stay far below 2^31
+        std::int64_t ma = (a.drilled - a.whole) * b.drilled;
+        std::int64_t mb = (b.drilled - b.whole) * a.drilled;
+        if (ma != mb)
+            return ma > mb;
+        if (a.drilled != b.drilled)
+            return a.drilled > b.drilled;
+        return a.first * layoutkeys + a.second < b.first * layoutkeys + b.second;
+    });
+    if (weak.size() > count)
+        weak.resize(count);
+    std::string out = "Weakest characters (keys in the " +
+                      (st.layoutname.empty() ? std::string("unknown") : st.layoutname) +
+                      " layout)\n";
+    if (weak.empty())
+        return out + "none: every character drilled was typed whole\n";
+    out += "keys  drilled    whole  missed%  character\n";
+    for (const charstat &c : weak) {
+        char row[96];
+        std::int64_t miss = (c.drilled - c.whole) * 1000 / c.drilled;
+        std::snprintf(row, sizeof row, " %c%c  %8lld %8lld  %7s  ",
+                      st.layout[static_cast<std::size_t>(c.first)],
+                      st.layout[static_cast<std::size_t>(c.second)],
+                      static_cast<long long>(c.drilled), static_cast<long long>(c.whole),
+                      tenthstext(miss).c_str());
+        out += row;
+        addutf8(out, c.code);
+        out += '\n';
+    }
+    return out;
+}
+
+// What the target charset cannot show becomes "?", one for each character.
+std::string tocharset(const std::string &utf8, const char *codeset)
+{
+    if (std::strcmp(codeset, "UTF-8") == 0)
+        return utf8;
+    iconv_t cd = openconverter(codeset, "UTF-8");
+    std::string out;
+    const auto *u = reinterpret_cast<const unsigned char *>(utf8.data());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        if (u[at] < 0x80) {
+            out += utf8[at++];
+            continue;
+        }
+        std::size_t len = utf8seq(u + at, utf8.size() - at);
+        if (len == 0)
+            len = 1;
+        char buf[16];
+        char *ip = const_cast<char *>(utf8.data() + at), *op = buf;
+        std::size_t inleft = len, outleft = sizeof buf;
+        if (cd != noconverter &&
+            iconv(cd, &ip, &inleft, &op, &outleft) != static_cast<std::size_t>(-1) && inleft == 0)
+            out.append(buf, sizeof buf - outleft);
+        else
+            out += '?';
+        at += len;
+    }
+    if (cd != noconverter)
+        iconv_close(cd);
+    return out;
+}

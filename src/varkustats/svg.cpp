@@ -1,0 +1,141 @@
+// The picture of varku-stats: speed and error rate by day as an SVG line
+// chart, speed on the left scale and error rate on the right, and the
+// characters learned of the course as a third line with its own scale. Only ASCII
+// goes into it, so it needs no escaping beyond what the dates hold (none).
+#include "varkustats/varkustats.h"
+
+#include <algorithm>
+#include <cstdio>
+
+constexpr int width = 800, height = 400;
+constexpr int left = 70, right = 730, top = 50, bottom = 340;
+
+static std::string fmt(const char *f, double a, double b = 0, double c = 0, double d = 0)
+{
+    char s[200];
+    std::snprintf(s, sizeof s, f, a, b, c, d);
+    return s;
+}
+
+// A scale top that is a round number above the highest value.
+static double roundup(double v)
+{
+    double step = 1;
+    while (step * 10 < v)
+        step *= 10;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (step * m >= v)
+            return step * m;
+    return step * 10;
+}
+
+struct point {
+    double x, kpm, errors, learned;
+    std::int32_t day;
+};
+
+static std::string polyline(const std::vector<point> &pts, double point::*value, double scale,
+                            const char *colour)
+{
+    std::string s = "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"";
+    s += colour;
+    s += "\" points=\"";
+    for (const point &p : pts)
+        s += fmt("%.1f,%.1f ", p.x, bottom - p.*value / scale * (bottom - top));
+    s += "\"/>\n";
+    for (const point &p : pts)
+        s += fmt("<circle r=\"3\" cx=\"%.1f\" cy=\"%.1f\" fill=\"", p.x,
+                 bottom - p.*value / scale * (bottom - top)) + colour + "\"/>\n";
+    return s;
+}
+
+// The characters learned by the end of day: the last count on or before
+// it, 0 before the first.
+static std::size_t learnedby(const std::vector<std::pair<std::int32_t, std::size_t>> &learned,
+                             std::int32_t day)
+{
+    auto it = std::upper_bound(learned.begin(), learned.end(), day,
+                               [](std::int32_t d, const std::pair<std::int32_t, std::size_t> &e) {
+                                   return d < e.first;
+                               });
+    return it == learned.begin() ? 0 : std::prev(it)->second;
+}
+
+// The learned line is drawn against a scale of its own, marked at its end
+// with the count, so that it needs no third axis.
+static std::string learnedline(const std::vector<point> &pts)
+{
+    if (pts.empty() || pts.back().learned <= 0)
+        return "";
+    double scale = roundup(pts.back().learned);
+    std::string s = polyline(pts, &point::learned, scale, "#2f8f2f");
+    const point &last = pts.back();
+    s += fmt("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#2f8f2f\">%.0f</text>\n", last.x - 6,
+             bottom - last.learned / scale * (bottom - top) - 8, last.learned);
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#2f8f2f\">"
+             "characters learned</text>\n",
+             (left + right) / 2.0, height - 20);
+    return s;
+}
+
+std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_t, std::size_t>> &learned)
+{
+    std::vector<point> pts;
+    for (const auto &[day, d] : st.days)
+        if (d.millis > 0 && d.keys > 0)
+            pts.push_back(point{0, static_cast<double>(d.keys) * 60000.0 / static_cast<double>(d.millis),
+                                static_cast<double>(d.errors) * 100.0 / static_cast<double>(d.keys),
+                                static_cast<double>(learnedby(learned, day)), day});
+    double kpmtop = 10, errtop = 10;
+    for (std::size_t i = 0; i < pts.size(); i++) {
+        pts[i].x = pts.size() == 1 ? (left + right) / 2.0
+                                   : left + (right - left) * static_cast<double>(i) /
+                                                static_cast<double>(pts.size() - 1);
+        kpmtop = std::max(kpmtop, pts[i].kpm);
+        errtop = std::max(errtop, pts[i].errors);
+    }
+    kpmtop = roundup(kpmtop);
+    errtop = roundup(errtop);
+
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s += fmt("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+             "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n",
+             width, height, width, height);
+    s += "<title>varku practice: speed and error rate by day</title>\n";
+    s += fmt("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", width, height);
+    s += fmt("<text x=\"%.0f\" y=\"25\" text-anchor=\"middle\" font-size=\"16\">"
+             "Speed (keystrokes per minute) and error rate by day</text>\n",
+             width / 2.0);
+    for (int i = 0; i <= 5; i++) {
+        double y = bottom - (bottom - top) * i / 5.0;
+        s += fmt("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n",
+                 left, y, right, y);
+        s += fmt("<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#1f5fbf\">%g</text>\n",
+                 left - 6, y + 4, kpmtop * i / 5);
+        s += fmt("<text x=\"%.0f\" y=\"%.1f\" fill=\"#bf3f1f\">%g%%</text>\n", right + 6, y + 4,
+                 errtop * i / 5);
+    }
+    s += fmt("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"black\"/>\n", left,
+             bottom, right, bottom);
+    // At most about ten dates fit under the axis.
+    std::size_t every = pts.size() / 10 + 1;
+    for (std::size_t i = 0; i < pts.size(); i += every) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", pts[i].day / 10000,
+                      pts[i].day / 100 % 100, pts[i].day % 100);
+        s += fmt("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">", pts[i].x, bottom + 18) +
+             date + "</text>\n";
+    }
+    if (pts.empty())
+        s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">no practice recorded</text>\n",
+                 width / 2.0, height / 2.0);
+    s += polyline(pts, &point::kpm, kpmtop, "#1f5fbf");
+    s += polyline(pts, &point::errors, errtop, "#bf3f1f");
+    s += learnedline(pts);
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" fill=\"#1f5fbf\">keystrokes per minute</text>\n", left,
+             height - 20);
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"end\" fill=\"#bf3f1f\">error rate</text>\n",
+             right, height - 20);
+    s += "</svg>\n";
+    return s;
+}

@@ -1,0 +1,297 @@
+// varku-stats on a fixture log: the days, the rates, the weakest
+// characters, the options, the lines it passes over, and its SVG.
+#include "support/text.h"
+#include "varkustats/varkustats.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Two runs in the QWERTY layout: run A on 2026-12-18 and once more on the
+// 19th, after run B has started (two runs at once). 漢 is qw, 字 er, 表 ty.
+const std::string fixture =
+    "varku-log\t1\tqwerty\n"
+    "R\t1797584400\tA\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n"
+    "L\t1797584410\tA\tone\t\xe6\xbc\xa2\xe5\xad\x97\tqwer\tqwxr\t1\t2\t2000\t10\n"
+    "L\t1797584420\tA\tone\t\xe6\xbc\xa2\xe5\xad\x97\tqwer\tqwer\t0\t1\t1000\t11\n"
+    "P\t1797584421\tA\tone\t1\t1\t8\t1\t3\t0\n"
+    "hello, I am not a record\n"
+    "R\t1797670800\tB\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n"
+    "L\t1797670810\tB\ttwo\t\xe8\xa1\xa8\xe6\xbc\xa2\ttyqw\ttyq\t1\t1\t1500\t10\n"
+    "L\t1797670815\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t1000\t1\n"
+    "P\t1797670820\tB\ttwo\t1\t2\t3\t1\t1\t0\n"
+    "L\t1797670830\tB\ttwo\t\xe8\xa1\xa8\tty\n"                        // cut short
+    "L\t1797670840\tB\ttwo\t\xe6\xbc\xa2\tqwer\tqwer\t0\t1\t1000\t11\n"  // text and pairs differ
+    "L\t1797670850\tB\ttwo\t\\q\tqw\tqw\t0\t1\t1000\t1\n"                // broken escape
+    "L\t1797724799\tB\ttwo\t\xe8\xa1\xa8\tty\tyt\t1\t1\t500\t0\n"
+    "P\t1797724799\tB\ttwo\t2\t2\t2\t1\t1\t1";                          // no newline at the end
+
+class stats : public ::testing::Test {
+protected:
+    std::string path;
+
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        char tmpl[] = "/tmp/varkustatsXXXXXX";
+        int fd = mkstemp(tmpl);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        path = tmpl;
+        write(fixture);
+    }
+
+    void TearDown() override { unlink(path.c_str()); }
+
+    void write(const std::string &text)
+    {
+        writefile(path, text);
+    }
+
+    logstats read(const statsquery &q = {})
+    {
+        logstats st;
+        int fd = open(path.c_str(), O_RDONLY);
+        EXPECT_TRUE(readlog(fd, q, st));
+        close(fd);
+        return st;
+    }
+};
+
+TEST_F(stats, countsdaysandpassesoverdamagedlines)
+{
+    logstats st = read();
+    EXPECT_EQ(st.records, 11);
+    EXPECT_EQ(st.damaged, 4);
+    ASSERT_EQ(st.days.size(), 2u);
+    const daystat &d18 = st.days.at(20261218), &d19 = st.days.at(20261219);
+    EXPECT_EQ(d18.passes, 1);
+    EXPECT_EQ(d18.lines, 2);
+    EXPECT_EQ(d18.keys, 8);
+    EXPECT_EQ(d18.errors, 1);
+    EXPECT_EQ(d18.millis, 3000);
+    EXPECT_EQ(d19.passes, 2);
+    EXPECT_EQ(d19.lines, 3);
+    EXPECT_EQ(d19.keys, 7);
+    EXPECT_EQ(d19.errors, 2);
+    EXPECT_EQ(d19.millis, 3000);
+    EXPECT_EQ(st.layoutname, "qwerty");
+
+    // 8 keys in 3 s: 160 a minute; 7 keys in 3 s: 140; 2 errors in 7: 28.5%
+    EXPECT_EQ(daytable(st),
+              "Progress by day (kpm: keystrokes per minute, bar: kpm)\n"
+              "date        passes   lines      keys      kpm  error%\n"
+              "2026-12-18       1       2         8    160.0    12.5  ##############################\n"
+              "2026-12-19       2       3         7    140.0    28.5  ##########################\n"
+              "total            3       5        15    150.0    20.0\n");
+}
+
+TEST_F(stats, weakestcharacterscomefirst)
+{
+    logstats st = read();
+    EXPECT_EQ(weakest(st, 10),
+              "Weakest characters (keys in the qwerty layout)\n"
+              "keys  drilled    whole  missed%  character\n"
+              " er         2        1     50.0  \xe5\xad\x97\n"     // 字
+              " ty         2        1     50.0  \xe8\xa1\xa8\n"     // 表
+              " qw         4        3     25.0  \xe6\xbc\xa2\n");   // 漢
+    EXPECT_EQ(weakest(st, 1).find("\xe8\xa1\xa8"), std::string::npos) << "only as many as asked";
+}
+
+struct queryrow {
+    const char *what;
+    statsquery q;
+    std::vector<std::int32_t> days;
+    std::int64_t passes, keys;
+};
+
+TEST_F(stats, optionsnarrowwhatiscounted)
+{
+    statsquery last, lesson, from, to, none;
+    last.lastrun = true;
+    lesson.lesson = "two";
+    from.fromday = 20261219;
+    to.today = 20261218;
+    none.lesson = "three";
+    const queryrow rows[] = {
+        {"the last run: B alone, not A's line of the 19th", last, {20261219}, 2, 5},
+        {"one lesson", lesson, {20261219}, 2, 5},
+        {"from a day on", from, {20261219}, 2, 7},
+        {"up to a day", to, {20261218}, 1, 8},
+        {"a lesson never drilled", none, {}, 0, 0},
+    };
+    for (const queryrow &r : rows) {
+        logstats st = read(r.q);
+        std::vector<std::int32_t> days;
+        std::int64_t passes = 0, keys = 0;
+        for (const auto &[day, d] : st.days) {
+            days.push_back(day);
+            passes += d.passes;
+            keys += d.keys;
+        }
+        EXPECT_EQ(days, r.days) << r.what;
+        EXPECT_EQ(passes, r.passes) << r.what;
+        EXPECT_EQ(keys, r.keys) << r.what;
+    }
+    logstats st = read(last);
+    ASSERT_EQ(st.chars.size(), 2u) << "the last run drilled 表 and 漢";
+}
+
+TEST_F(stats, foreignandoverlonglinesarepassedover)
+{
+    std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0", 10);
+    std::string huge(3u << 20, 'x');
+    write(binary + "\n" + huge + "\n" + fixture.substr(0, fixture.find("hello")));
+    logstats st = read();
+    EXPECT_EQ(st.damaged, 2);
+    EXPECT_EQ(st.records, 5);
+    EXPECT_EQ(st.days.at(20261218).keys, 8);
+
+    write("");
+    st = read();
+    EXPECT_TRUE(st.days.empty());
+    EXPECT_EQ(st.damaged, 0);
+}
+
+struct dayrow {
+    const char *text;
+    bool ok;
+    std::int32_t day;
+};
+
+TEST(parseday, takesisodates)
+{
+    const dayrow rows[] = {
+        {"2026-12-19", true, 20261219}, {"2026-1-2", true, 20260102},
+        {"2026-13-01", false, 0},       {"2026-12-19x", false, 0},
+        {"yesterday", false, 0},        {"", false, 0},
+    };
+    for (const dayrow &r : rows) {
+        std::int32_t day = 0;
+        EXPECT_EQ(parseday(r.text, day), r.ok) << r.text;
+        if (r.ok) {
+            EXPECT_EQ(day, r.day) << r.text;
+        }
+    }
+}
+
+// Enough of XML to tell a well-formed document: one root, tags nested and
+// closed, attributes quoted, entities known, no stray '<' or '&'.
+bool wellformed(const std::string &s, std::string &why)
+{
+    std::vector<std::string> open;
+    std::size_t i = 0, roots = 0;
+    auto fail = [&](const char *w) {
+        why = std::string(w) + " at " + std::to_string(i);
+        return false;
+    };
+    if (s.compare(0, 5, "<?xml") == 0)
+        i = s.find("?>") + 2;
+    while (i < s.size()) {
+        if (s[i] == '&') {
+            std::size_t semi = s.find(';', i);
+            std::string ent = semi == std::string::npos ? "" : s.substr(i, semi - i + 1);
+            if (ent != "&amp;" && ent != "&lt;" && ent != "&gt;" && ent != "&quot;" && ent != "&apos;")
+                return fail("unknown entity");
+            i = semi + 1;
+            continue;
+        }
+        if (s[i] != '<') {
+            if (open.empty() && !std::isspace(static_cast<unsigned char>(s[i])))
+                return fail("text outside the root");
+            i++;
+            continue;
+        }
+        std::size_t end = i + 1;
+        char quote = 0;
+        for (; end < s.size() && (quote || s[end] != '>'); end++) {
+            if (s[end] == '<' && !quote)
+                return fail("'<' inside a tag");
+            if (s[end] == '"' || s[end] == '\'')
+                quote = quote == 0 ? s[end] : quote == s[end] ? 0 : quote;
+        }
+        if (end >= s.size())
+            return fail("unclosed tag");
+        std::string tag = s.substr(i + 1, end - i - 1);
+        if (tag.empty())
+            return fail("empty tag");
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != tag.substr(1))
+                return fail("mismatched end tag");
+            open.pop_back();
+        } else {
+            std::string name = tag.substr(0, tag.find_first_of(" \t\n/"));
+            bool selfclosing = tag.back() == '/';
+            if (open.empty() && ++roots > 1)
+                return fail("second root");
+            // every attribute is name="value"
+            std::size_t a = name.size();
+            while (a < tag.size()) {
+                while (a < tag.size() && (std::isspace(static_cast<unsigned char>(tag[a])) || tag[a] == '/'))
+                    a++;
+                if (a >= tag.size())
+                    break;
+                std::size_t eq = tag.find('=', a);
+                if (eq == std::string::npos || eq + 1 >= tag.size() || tag[eq + 1] != '"')
+                    return fail("unquoted attribute");
+                std::size_t close = tag.find('"', eq + 2);
+                if (close == std::string::npos)
+                    return fail("attribute not closed");
+                a = close + 1;
+            }
+            if (!selfclosing)
+                open.push_back(name);
+        }
+        i = end + 1;
+    }
+    if (!open.empty())
+        return fail("element left open");
+    return roots == 1 ? true : fail("no root");
+}
+
+TEST_F(stats, svgchartiswellformed)
+{
+    std::string why;
+    logstats st = read();
+    std::string svg = svgchart(st);
+    EXPECT_TRUE(wellformed(svg, why)) << why << "\n" << svg;
+    std::size_t circles = 0;
+    for (std::size_t at = 0; (at = svg.find("<circle", at)) != std::string::npos; at++)
+        circles++;
+    EXPECT_EQ(circles, 4u) << "speed and error rate for each of two days";
+    EXPECT_NE(svg.find(">2026-12-18<"), std::string::npos);
+
+    logstats empty;
+    svg = svgchart(empty);
+    EXPECT_TRUE(wellformed(svg, why)) << why << "\n" << svg;
+    EXPECT_FALSE(wellformed("<svg><g></svg></g>", why)) << "the checker checks";
+}
+
+struct charsetrow {
+    const char *codeset;
+    const char *text;
+    std::string shown;
+};
+
+TEST(tocharset, writesthecharsetofthevarkuoutput)
+{
+    const charsetrow rows[] = {
+        {"UTF-8", "a\xe6\xbc\xa2z", "a\xe6\xbc\xa2z"},           // a漢z
+        {"CP932", "a\xe6\xbc\xa2z", "a\x8a\xbfz"},
+        {"EUC-JP", "a\xe6\xbc\xa2z", "a\xb4\xc1z"},
+        {"CP932", "a\xef\xbf\xbd", "a?"},             // U+FFFD has no Shift_JIS
+        {"CP932", "a\xe6\xbc", "a??"},                 // cut short: one for each byte
+        {"ASCII", "a\xe6\xbc\xa2z", "a?z"},
+    };
+    for (const charsetrow &r : rows)
+        EXPECT_EQ(tocharset(r.text, r.codeset), r.shown) << r.codeset << " " << r.text;
+}
+
+}  // namespace
