@@ -49,14 +49,19 @@ static std::string shown(const std::string &s)
     std::exit(1);
 }
 
+// Formatted whole, however long the names in it.
 static std::string say(const char *format, ...)
 {
-    char buf[512];
-    va_list ap;
+    va_list ap, again;
     va_start(ap, format);
-    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_copy(again, ap);
+    int n = std::vsnprintf(nullptr, 0, format, ap);
     va_end(ap);
-    return buf;
+    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(out.data(), out.size() + 1, format, again);
+    va_end(again);
+    return out;
 }
 
 // A percentage of at most one decimal, as tenths.
@@ -267,7 +272,7 @@ int main(int argc, char **argv)
     course c;
     std::string err;
     if (!readcourse(c, dir, err))
-        fail(err.c_str());
+        fail("", err);
     learner l;
     readhistory(log, c, l);
     progress p = assess(c, l, today(), o.mastery);
@@ -288,8 +293,7 @@ int main(int argc, char **argv)
     if (p.due == 0) {
         std::string file = shadowing(name, dir);
         if (!file.empty()) {
-            std::fprintf(stderr, "%s", msgprefix);
-            std::fprintf(stderr, msgshadow, shown(file).c_str(), shown(name).c_str());
+            std::fputs((msgprefix + say(msgshadow, shown(file).c_str(), shown(name).c_str())).c_str(), stderr);
             return 1;
         }
     }
