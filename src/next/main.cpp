@@ -114,14 +114,14 @@ static void readoptions(int argc, char **argv, options &o)
             o.plan = true;
         } else if (std::strcmp(a, "--mastery") == 0) {
             if (i + 1 >= argc)
-                fail("missing value after --mastery");
+                fail(msgnovalue, "--mastery");
             if (!parsemastery(argv[++i], o.mastery))
                 fail(msgbadmastery, argv[i]);
         } else if (a[0] == '-' && a[1] != '\0') {
             std::fputs(msgusage, stderr);
-            fail("unknown option ", a);
+            fail(msgunknown, a);
         } else if (o.log != nullptr) {
-            fail("more than one log named: ", a);
+            fail(msgtwologs, a);
         } else {
             o.log = a;
         }

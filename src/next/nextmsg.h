@@ -14,6 +14,9 @@ inline constexpr char msgusage[] =
     "  --help             this text\n";
 
 inline constexpr char msgprefix[] = "varku-next: ";
+inline constexpr char msgnovalue[] = "missing value after ";
+inline constexpr char msgunknown[] = "unknown option ";
+inline constexpr char msgtwologs[] = "more than one log named: ";
 inline constexpr char msgnohome[] = "no state folder: set HOME or XDG_STATE_HOME";
 inline constexpr char msgopenlog[] = "cannot open the log ";
 inline constexpr char msgreadlog[] = "cannot read the log ";
