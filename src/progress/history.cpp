@@ -100,9 +100,15 @@ static bool linehits(const runkeys *rk, std::string_view text, std::string_view 
             continue;
         }
         std::uint32_t code = 0;
-        std::size_t len = nextchar(text, at, code);
-        if (len == 0)
+        std::size_t len;
+        const auto *t = reinterpret_cast<const unsigned char *>(text.data()) + at;
+        // Kanji and kana take three bytes: the case worth a shortcut.
+        if (text.size() - at >= 3 && (t[0] & 0xf0) == 0xe0 && (t[1] & 0xc0) == 0x80 && (t[2] & 0xc0) == 0x80) {
+            code = (t[0] & 0x0fu) << 12 | (t[1] & 0x3fu) << 6 | (t[2] & 0x3fu);
+            len = 3;
+        } else if ((len = nextchar(text, at, code)) == 0) {
             return false;
+        }
         at += len;
         auto cell = static_cast<std::int16_t>(p1 * nkeys + p2);
         if (c.code[static_cast<std::size_t>(cell)] != code) {
