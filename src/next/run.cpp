@@ -27,8 +27,11 @@ std::string varkupath(const std::string &layoutname)
 [[noreturn]] static void child(const std::string &program, const runoptions &o,
                                const std::string &lesson)
 {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGQUIT, SIG_DFL);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+        std::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     std::vector<const char *> argv = {program.c_str()};
     if (o.blankecho)
         argv.push_back("-c");
@@ -48,19 +51,41 @@ std::string varkupath(const std::string &layoutname)
     _exit(127);
 }
 
-// Ctrl-C is a key for varku, which reads the terminal raw; a signal from
-// elsewhere must end varku, not leave it running without its caller.
+static volatile sig_atomic_t running;
+
+static void passon(int sig)
+{
+    if (running > 0)
+        kill(static_cast<pid_t>(running), sig);
+}
+
+// Ctrl-C is a key for varku, which reads the terminal raw, so the keyboard's
+// signals are left to it. A request to end from elsewhere is passed on, so
+// that varku ends with its terminal given back instead of running on
+// without its caller.
 int runvarku(const std::string &program, const runoptions &o, const std::string &lesson)
 {
     std::fflush(stdout);
-    struct sigaction ignore {}, oldint {}, oldquit {};
+    struct sigaction ignore {}, forward {}, oldint {}, oldquit {}, oldterm {}, oldhup {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
+    forward.sa_handler = passon;
+    sigemptyset(&forward.sa_mask);
     sigaction(SIGINT, &ignore, &oldint);
     sigaction(SIGQUIT, &ignore, &oldquit);
+    sigaction(SIGTERM, &forward, &oldterm);
+    sigaction(SIGHUP, &forward, &oldhup);
+    // Held back until the parent knows whom to pass them to.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGHUP);
+    sigprocmask(SIG_BLOCK, &ending, &before);
     pid_t pid = fork();
     if (pid == 0)
         child(program, o, lesson);
+    running = pid;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     int status = -1, err = errno;
     if (pid > 0) {
         int ws;
@@ -71,8 +96,11 @@ int runvarku(const std::string &program, const runoptions &o, const std::string 
             status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
         err = errno;
     }
+    running = 0;
     sigaction(SIGINT, &oldint, nullptr);
     sigaction(SIGQUIT, &oldquit, nullptr);
+    sigaction(SIGTERM, &oldterm, nullptr);
+    sigaction(SIGHUP, &oldhup, nullptr);
     errno = err;
     return status;
 }

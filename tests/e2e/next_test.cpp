@@ -433,6 +433,21 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
         EXPECT_EQ(out.status, 0) << sig << describe(out);
         EXPECT_NE(out.output.find("Lesson 1 mastered"), std::string::npos) << sig << describe(out);
     }
+    // A request to end is passed on to varku, which gives the terminal back.
+    unlink(log.c_str());
+    ptyrun term;
+    term.path = nextbin;
+    term.dir = dir;
+    term.env = env();
+    if (!havefaketime())
+        term.env.erase("LD_PRELOAD");
+    term.steps = {waitfor(prompt), sendsignal(SIGTERM)};
+    ptyresult ended = runpty(term);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << describe(ended);
+    EXPECT_NE(ended.output.find("Lesson 1: no pass finished"), std::string::npos) << describe(ended);
+    ASSERT_TRUE(ended.haveafter);
+    EXPECT_TRUE(sameterm(ended.before, ended.after));
+
     // A course lesson that varku cannot type ends varku with status 1.
     unlink(log.c_str());
     write("OKKRATXT", "Lesson 1:RL\n-- title\n\x81\x40\x81\x40\n");
