@@ -158,6 +158,8 @@ static void printplan(const course &c, const learner &l, const progress &p, std:
     out += say(msgdue, p.due);
     if (l.damaged > 0)
         out += say(msgdamaged, static_cast<long long>(l.damaged), l.damaged == 1 ? "line" : "lines");
+    if (l.stale > 0)
+        out += say(msgstale, static_cast<long long>(l.stale), l.stale == 1 ? "character" : "characters");
     if (p.due > 0)
         out += say(msgnextreview, p.due);
     else if (p.next < c.lessons.size())

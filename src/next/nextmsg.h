@@ -27,6 +27,7 @@ inline constexpr char msgwritereview[] = "cannot write the review ";
 inline constexpr char msgrun[] = "cannot run ";
 inline constexpr char msgshadow[] = "the file %s would be read in place of lesson %s of the course; "
                                     "rename it or run varku yourself\n";
+inline constexpr char msgstale[] = "%lld %s of the log passed over: their keys type others in this table\n";
 inline constexpr char msgdamaged[] = "%lld %s of the log passed over: damaged or not a record of varku\n";
 
 // --plan

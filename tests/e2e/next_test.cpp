@@ -135,8 +135,11 @@ protected:
     {
         std::map<std::string, std::string> m = {
             {"VARKU", dir}, {"HOME", home}, {"LC_ALL", "C"}, {"TZ", "UTC0"}};
-        freeze(m);
-        m["FAKETIME"] = day + " 12:00:00";
+        // Where the clock cannot be stopped, the tests that need days skip.
+        if (havefaketime()) {
+            freeze(m);
+            m["FAKETIME"] = day + " 12:00:00";
+        }
         return m;
     }
 
@@ -328,6 +331,27 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
     EXPECT_NE(out.output.find("Lesson 2: ended by Ctrl-C, not yet\r\n"), std::string::npos) << describe(out);
 }
 
+// Once the table is rebuilt, records whose keys now type another
+// character are passed over, and said to be.
+TEST_F(nextrun, recordsofarebuilttablearepassedover)
+{
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    const std::string title = "a and g swapped";
+    std::string table = tabletext(title);
+    // Row k after the title holds the cells of second stroke k, two bytes each.
+    auto at = [&](const cell &x) {
+        return title.size() + 1 + static_cast<std::size_t>(x.second) * 81 + static_cast<std::size_t>(x.first) * 2;
+    };
+    table.replace(at(a), 2, g.text());
+    table.replace(at(g), 2, a.text());
+    write("zekin.tbl", table);
+    cmdresult p = plan();
+    EXPECT_EQ(p.status, 0) << p.output;
+    EXPECT_NE(p.output.find("3 characters of the log passed over: their keys type others in this table\n"),
+              std::string::npos)
+        << p.output;
+}
+
 // What cannot be read stops varku-next before anything is written or run.
 TEST_F(nextrun, anunreadablelogorcourseendsitwithnothingwritten)
 {
@@ -439,8 +463,6 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
     term.path = nextbin;
     term.dir = dir;
     term.env = env();
-    if (!havefaketime())
-        term.env.erase("LD_PRELOAD");
     term.steps = {waitfor(prompt), sendsignal(SIGTERM)};
     ptyresult ended = runpty(term);
     EXPECT_EQ(ended.status, 128 + SIGTERM) << describe(ended);
@@ -456,8 +478,6 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
     r.path = nextbin;
     r.dir = dir;
     r.env = env();
-    if (!havefaketime())
-        r.env.erase("LD_PRELOAD");
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 1) << describe(out);
     EXPECT_NE(out.output.find("Lesson 1: no pass finished"), std::string::npos) << describe(out);
