@@ -446,8 +446,6 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
         r.path = nextbin;
         r.dir = dir;
         r.env = env();
-        if (!havefaketime())
-            r.env.erase("LD_PRELOAD");
         r.steps = {waitfor(prompt), sendsignal(sig)};
         ptystep s;
         s.pausems = 100;
