@@ -68,15 +68,6 @@ struct group {
     int cost;                      // sum over the cells
 };
 
-// A cell's character, or 0 when it cannot stand in a lesson line: a
-// second byte below 0x40 is no part of a character of either encoding,
-// and a NUL or a newline there would break the line.
-static kchar cellchar(int cell)
-{
-    const unsigned char *b = stroketab[cell / nkeys][cell % nkeys];
-    return b[1] < 0x40 ? 0 : static_cast<kchar>(b[0] << 8 | b[1]);
-}
-
 // The alternating and the same-hand order that the words use more, right
 // hand first when they do not tell.
 static plan choosehands(const std::vector<bookword> &words)

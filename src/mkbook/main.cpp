@@ -1,5 +1,6 @@
-// varku-mkbook: the command line, and the book written out whole at the
-// end, so that a failure on the way leaves no half-written file behind.
+// varku-mkbook: the command line; the book is made whole in memory and
+// written out at the end (output.cpp), so that a failure on the way
+// leaves no half-written file behind.
 #include "mkbook/mkbook.h"
 #include "base/base.h"
 #include "table/table.h"
@@ -46,18 +47,6 @@ static const char *leafname(const char *path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-static void failed(const char *what, const char *name)
-{
-    putfmt("varku-mkbook: %s %s: %s\n", what, name, std::strerror(errno));
-    fatal();
-}
-
-static void writebook(int fd, const std::string &s, const char *name)
-{
-    if (!writeall(fd, s.data(), s.size()))
-        failed("cannot write", name);
-}
-
 int main(int argc, char **argv)
 {
     std::setlocale(LC_CTYPE, "");
@@ -87,13 +76,10 @@ int main(int argc, char **argv)
             usagefail();
         }
     }
-    struct stat st;
-    if (output != nullptr && !force && stat(output, &st) == 0) {
-        putfmt("varku-mkbook: %s exists; -f overwrites it\n", output);
-        fatal();
-    }
+    checkfree(output, force);
 
     readtable(table);
+    reportcells();
     std::vector<bookword> words;
     if (wordlist != nullptr)
         words = readwords(wordlist, tableeuc);
@@ -104,15 +90,6 @@ int main(int argc, char **argv)
         header.push_back(std::string("# with words from ") + leafname(wordlist));
     std::string book = makebook(words, header);
 
-    if (output == nullptr) {
-        writebook(STDOUT_FILENO, book, "standard output");
-        return 0;
-    }
-    int fd = open(output, O_WRONLY | O_CREAT | (force ? O_TRUNC : O_EXCL), 0644);
-    if (fd < 0)
-        failed("cannot create", output);
-    writebook(fd, book, output);
-    if (close(fd) != 0)
-        failed("cannot write", output);
+    writebook(book, output, force);
     return 0;
 }

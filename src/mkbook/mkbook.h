@@ -31,3 +31,16 @@ std::vector<bookword> readwords(const char *name, bool euc);
 
 // The whole lesson book. header lines go on top, before the first lesson.
 std::string makebook(const std::vector<bookword> &words, const std::vector<std::string> &header);
+
+// A cell's character, or 0 for a cell that stays out of the lessons: one
+// whose character varku cannot turn back into this cell's keys (cells.cpp).
+kchar cellchar(int cell);
+// Names the cells that stay out on the standard error stream.
+void reportcells();
+
+// Ends the program when the file of -o holds a book (or is a directory)
+// and force is off; a FIFO or a device is written to, not replaced.
+void checkfree(const char *output, bool force);
+// Writes the book to standard output (output null) or to the named file,
+// which it replaces only whole (output.cpp). Failures end the program.
+void writebook(const std::string &book, const char *output, bool force);

@@ -5,10 +5,18 @@
 #include "varkustats/varkustats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
-constexpr int width = 800, height = 400;
+constexpr int width = 800, height = 460;
 constexpr int left = 70, right = 730, top = 50, bottom = 340;
+constexpr int fontsize = 12;
+// A date label is ten characters; an upright one is about this wide.
+constexpr double datewidth = 10 * fontsize * 0.6;
+// The least room between the centres of two turned labels.
+constexpr double turnedstep = 20;
+// Fewer days than this are spread over the axis one label per day.
+constexpr std::int64_t leastspan = 7;
 
 static std::string fmt(const char *f, double a, double b = 0, double c = 0, double d = 0)
 {
@@ -33,6 +41,84 @@ struct point {
     double x, kpm, errors, learned;
     std::int32_t day;
 };
+
+// Days since 1970-01-01 of a day YYYYMMDD, and back, in the proleptic
+// Gregorian calendar (the eras of 400 years repeat exactly).
+static std::int64_t daynumber(std::int32_t ymd)
+{
+    std::int64_t y = ymd / 10000, m = ymd / 100 % 100, d = ymd % 100;
+    y -= m <= 2;
+    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    std::int64_t yoe = y - era * 400;
+    std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+static std::string datename(std::int64_t n)
+{
+    n += 719468;
+    std::int64_t era = (n >= 0 ? n : n - 146096) / 146097;
+    std::int64_t doe = n - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    std::int64_t y = yoe + era * 400 + (m <= 2);
+    char s[64];
+    std::snprintf(s, sizeof s, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d));
+    return s;
+}
+
+// The time axis: a day's place is its distance in days from the first.
+// A short stretch is widened to leastspan days around its middle, so that
+// even a single day gets neighbours to label and the axis no stretch
+// without one.
+struct timeaxis {
+    std::int64_t first, span;
+    double perday;
+    double x(std::int64_t n) const { return left + static_cast<double>(n - first) * perday; }
+};
+
+static timeaxis makeaxis(std::int64_t firstday, std::int64_t lastday)
+{
+    timeaxis a{firstday, lastday - firstday, 0};
+    if (a.span < leastspan) {
+        a.first -= (leastspan - a.span) / 2;
+        a.span = leastspan;
+    }
+    a.perday = (right - left) / static_cast<double>(a.span);
+    return a;
+}
+
+// The date labels. Where every day has room for an upright label, every
+// day gets one. Otherwise the labels are turned to stand on the axis and
+// thinned to one every few days, spread evenly from the first day to the
+// last, so that both ends are labelled and the gaps between labels differ
+// by one day at most.
+static std::string datelabels(const timeaxis &a)
+{
+    std::string s;
+    if (a.perday >= datewidth + 8) {
+        for (std::int64_t n = a.first; n <= a.first + a.span; n++)
+            s += fmt("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">", a.x(n), bottom + 18) +
+                 datename(n) + "</text>\n";
+        return s;
+    }
+    auto every = static_cast<std::int64_t>(std::ceil(turnedstep / a.perday));
+    std::int64_t count = a.span / every;
+    for (std::int64_t i = 0; i <= count; i++) {
+        std::int64_t n = a.first + (i * a.span * 2 + count) / (count * 2);
+        double x = a.x(n);
+        s += fmt("<text x=\"%.1f\" y=\"%.0f\" transform=\"rotate(-90 %.1f %.0f)\" text-anchor=\"end\" "
+                 "dominant-baseline=\"central\">",
+                 x, bottom + 8, x, bottom + 8) +
+             datename(n) + "</text>\n";
+    }
+    return s;
+}
 
 static std::string polyline(const std::vector<point> &pts, double point::*value, double scale,
                             const char *colour)
@@ -87,20 +173,22 @@ std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_
                                 static_cast<double>(d.errors) * 100.0 / static_cast<double>(d.keys),
                                 static_cast<double>(learnedby(learned, day)), day});
     double kpmtop = 10, errtop = 10;
-    for (std::size_t i = 0; i < pts.size(); i++) {
-        pts[i].x = pts.size() == 1 ? (left + right) / 2.0
-                                   : left + (right - left) * static_cast<double>(i) /
-                                                static_cast<double>(pts.size() - 1);
-        kpmtop = std::max(kpmtop, pts[i].kpm);
-        errtop = std::max(errtop, pts[i].errors);
+    timeaxis axis{};
+    if (!pts.empty())
+        axis = makeaxis(daynumber(pts.front().day), daynumber(pts.back().day));
+    for (point &p : pts) {
+        p.x = axis.x(daynumber(p.day));
+        kpmtop = std::max(kpmtop, p.kpm);
+        errtop = std::max(errtop, p.errors);
     }
     kpmtop = roundup(kpmtop);
     errtop = roundup(errtop);
 
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += fmt("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-             "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n",
-             width, height, width, height);
+             "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" ",
+             width, height, width, height) +
+         "font-size=\"" + std::to_string(fontsize) + "\">\n";
     s += "<title>varku practice: speed and error rate by day</title>\n";
     s += fmt("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", width, height);
     s += fmt("<text x=\"%.0f\" y=\"25\" text-anchor=\"middle\" font-size=\"16\">"
@@ -117,16 +205,9 @@ std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_
     }
     s += fmt("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"black\"/>\n", left,
              bottom, right, bottom);
-    // At most about ten dates fit under the axis.
-    std::size_t every = pts.size() / 10 + 1;
-    for (std::size_t i = 0; i < pts.size(); i += every) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", pts[i].day / 10000,
-                      pts[i].day / 100 % 100, pts[i].day % 100);
-        s += fmt("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">", pts[i].x, bottom + 18) +
-             date + "</text>\n";
-    }
-    if (pts.empty())
+    if (!pts.empty())
+        s += datelabels(axis);
+    else
         s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">no practice recorded</text>\n",
                  width / 2.0, height / 2.0);
     s += polyline(pts, &point::kpm, kpmtop, "#1f5fbf");

@@ -4,6 +4,7 @@
 #include "base/base.h"
 #include "lesson/lesson.h"
 #include "data/datafixture.h"
+#include "data/mkbookrun.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-struct runresult {
-    int status;
-    std::string out, err;
-};
-
-
-// Runs the program in the current directory with the arguments as given
-// (the tests' names need no quoting), messages left in Shift_JIS.
-static runresult mkbook(const std::string &args, const std::string &env = "")
-{
-    std::string cmd = "env LC_ALL=C " + env + " '" + VARKU_MKBOOK_BIN + "' " + args + " >run.out 2>run.err";
-    int st = std::system(cmd.c_str());
-    runresult r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp("run.out"), slurp("run.err")};
-    fs::remove("run.out");
-    fs::remove("run.err");
-    return r;
-}
 
 // Two words of one lesson share a line of their own, in either order.
 static bool haswordline(const std::string &book, const std::string &a, const std::string &b)

@@ -53,6 +53,15 @@ inline bool havefaketime()
     return stat(faketimelib, &st) == 0;
 }
 
+// Why havefaketime() said no, for the message of a test that skips.
+inline std::string nofaketime()
+{
+    struct stat st;
+    if (stat(faketimelib, &st) != 0)
+        return std::string("libfaketime is not installed (") + faketimelib + ")";
+    return "a sanitized build cannot preload libfaketime";
+}
+
 // A terminal whose every string is a readable token, so that an expected
 // screen reads <17,0><dl><dl><21,0> (row and column counted from 0) rather
 // than escape bytes. It has no scroll region, as the ANSI defaults have

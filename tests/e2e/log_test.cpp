@@ -162,7 +162,7 @@ TEST_F(logrun, arunleavesitsrecordsandthesamescreen)
     ASSERT_EQ(stat(log.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     if (!frozen)
-        GTEST_SKIP() << "libfaketime is absent: the screens cannot be compared";
+        GTEST_SKIP() << nofaketime() << ": the screens cannot be compared";
     EXPECT_EQ(recs[2][1], "946684800");
     EXPECT_EQ(recs[2][9], "0") << "the monotonic clock stood still too";
 

@@ -269,7 +269,7 @@ TEST_F(runtest, reportstaysabovethenextheader)
 TEST_F(runtest, exactsummary)
 {
     if (!havefaketime())
-        GTEST_SKIP() << "no libfaketime";
+        GTEST_SKIP() << nofaketime();
     // The second stroke of the second line wrong: one error in six keys.
     ptyresult out = run({"a"}, pass("\r", {l1keys, l2keys.substr(0, 1) + "x"}), true, noterm);
     ASSERT_EQ(out.status, 0) << describe(out);
@@ -394,7 +394,7 @@ TEST_F(runtest, missingsecond)
 TEST_F(runtest, shuffle)
 {
     if (!havefaketime())
-        GTEST_SKIP() << "no libfaketime";
+        GTEST_SKIP() << nofaketime();
     std::string typed = pass("\r", {m2keys, l1keys, m1keys, l1keys, l2keys, l2keys});
     for (int round = 0; round < 2; round++) {
         ptyresult out = run({"-shuffle", "-3", "a", "b", "a"}, typed, true);

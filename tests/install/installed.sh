@@ -1,19 +1,23 @@
 #!/bin/sh
-# Builds varku with a prefix of its own, installs it, and runs the
-# installed program from another directory with VARKU unset: it must find
-# the table and the course where the install put them.
+# Builds varku with a prefix of its own, as the README's install steps do
+# on a machine without the test libraries (GoogleTest hidden from the
+# build), and only the target that ./play builds; installs it, and runs
+# the installed program from another directory with VARKU unset: it must
+# find the table and the course where the install put them.
 set -eu
 src=$1
 work=$2
 rm -rf "$work"
 mkdir -p "$work/elsewhere"
 prefix="$work/prefix"
-cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DVARKU_TESTS=OFF >/dev/null
-cmake --build "$work/build" -j"$(nproc)" >/dev/null
+cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+cmake --build "$work/build" -j"$(nproc)" --target programs >/dev/null
 cmake --install "$work/build" >/dev/null
 for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats bin/varku-next \
-         lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1 \
-         share/man/man1/varku-dvorak.1 share/man/man1/varku-next.1; do
+         lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1.gz \
+         share/man/man1/varku-dvorak.1.gz share/man/man1/varku-mkbook.1.gz \
+         share/man/man1/varku-stats.1.gz share/man/man1/varku-next.1.gz \
+         share/doc/varku/copyright share/doc/varku/changelog.gz; do
     [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 cd "$work/elsewhere"

@@ -3,6 +3,8 @@
 #include "support/text.h"
 #include "varkustats/varkustats.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -272,6 +274,159 @@ TEST_F(stats, svgchartiswellformed)
     svg = svgchart(empty);
     EXPECT_TRUE(wellformed(svg, why)) << why << "\n" << svg;
     EXPECT_FALSE(wellformed("<svg><g></svg></g>", why)) << "the checker checks";
+}
+
+// The picture's date labels, read back from the SVG: where each stands
+// on the axis, which stretch of it it covers (characters x font size x
+// 0.6 wide upright, one font size wide when turned to stand on the axis),
+// and the day it names, as days since 1970.
+struct datelabel {
+    double x, from, to;
+    long day;
+};
+
+static long daysof(int y, int m, int d)
+{
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = m - 1;
+    t.tm_mday = d;
+    return static_cast<long>(timegm(&t) / 86400);
+}
+
+static std::int32_t ymdof(long days)
+{
+    std::time_t t = static_cast<std::time_t>(days) * 86400;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
+static std::string attr(const std::string &tag, const std::string &name)
+{
+    std::size_t at = tag.find(" " + name + "=\"");
+    if (at == std::string::npos)
+        return "";
+    at += name.size() + 3;
+    return tag.substr(at, tag.find('"', at) - at);
+}
+
+static std::vector<datelabel> datelabels(const std::string &svg, std::string &why)
+{
+    std::vector<datelabel> labels;
+    double size = std::stod(attr(svg.substr(svg.find("<svg")), "font-size"));
+    for (std::size_t at = 0; (at = svg.find("<text", at)) != std::string::npos; at++) {
+        std::size_t close = svg.find('>', at);
+        std::string tag = svg.substr(at, close - at);
+        std::string text = svg.substr(close + 1, svg.find('<', close) - close - 1);
+        int y, m, d;
+        char tail;
+        if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+            continue;
+        double x = std::stod(attr(tag, "x"));
+        if (!attr(tag, "font-size").empty())
+            size = std::stod(attr(tag, "font-size"));
+        double w = static_cast<double>(text.size()) * size * 0.6;
+        std::string turn = attr(tag, "transform"), anchor = attr(tag, "text-anchor");
+        datelabel l{x, 0, 0, daysof(y, m, d)};
+        if (turn.rfind("rotate(-90 ", 0) == 0 || turn.rfind("rotate(90 ", 0) == 0) {
+            if (attr(tag, "dominant-baseline") != "central")
+                why += "a turned label off its place: " + tag + "\n";
+            l.from = x - size / 2;
+            l.to = x + size / 2;
+        } else if (!turn.empty()) {
+            why += "a transform the test cannot read: " + tag + "\n";
+        } else if (anchor == "middle") {
+            l.from = x - w / 2;
+            l.to = x + w / 2;
+        } else if (anchor == "end") {
+            l.from = x - w;
+            l.to = x;
+        } else {
+            l.from = x;
+            l.to = x + w;
+        }
+        labels.push_back(l);
+    }
+    return labels;
+}
+
+// A log's practice days as the reader leaves them, for the picture alone.
+static logstats practisedon(const std::vector<long> &days)
+{
+    logstats st;
+    for (long d : days)
+        st.days[ymdof(d)] = daystat{1, 2, 100, 3, 60000 + 1000 * (d % 7)};
+    return st;
+}
+
+// From one day to many years, with days missing: every label keeps clear
+// of the next, the first and the last day are labelled, no 100 px of axis
+// go without a label, labels and points stand where their dates lie on
+// one time scale, and every label lies inside the picture.
+TEST(statssvg, thedaysstandonatimeaxiswithlabelsthatdonotoverlap)
+{
+    long start = daysof(2026, 11, 5);
+    std::vector<std::vector<long>> cases;
+    for (long span : {0L, 1L, 2L, 5L, 6L, 7L, 8L, 9L, 10L, 12L, 20L, 32L, 33L, 34L, 40L, 41L, 42L, 60L,
+                      66L, 100L, 200L, 365L, 366L, 1000L, 3 * 365L, 10 * 365L, 40 * 365L})
+        cases.push_back(span == 0 ? std::vector<long>{start} : std::vector<long>{start, start + span});
+    std::vector<long> gaps;       // 39 days of practice over two months
+    for (long d = 0; gaps.size() < 39; d++)
+        if (d % 5 != 2 && (d < 20 || d > 26))
+            gaps.push_back(start + d);
+    cases.push_back(gaps);
+    std::vector<long> years;      // weekly for three years
+    for (long d = 0; d < 3 * 365; d += 7)
+        years.push_back(start + d);
+    cases.push_back(years);
+
+    for (const std::vector<long> &days : cases) {
+        std::string name = std::to_string(ymdof(days.front())) + " to " + std::to_string(ymdof(days.back()));
+        std::string svg = svgchart(practisedon(days)), why;
+        std::vector<datelabel> labels = datelabels(svg, why);
+        EXPECT_EQ(why, "") << name;
+        ASSERT_GE(labels.size(), 1u) << name;
+        std::sort(labels.begin(), labels.end(), [](const datelabel &a, const datelabel &b) { return a.x < b.x; });
+
+        std::size_t at = svg.find("stroke=\"black\"");
+        std::size_t tag = svg.rfind("<line", at);
+        double axis1 = std::stod(attr(svg.substr(tag), "x1")), axis2 = std::stod(attr(svg.substr(tag), "x2"));
+        double covered = axis1, widest = 0;
+        for (std::size_t i = 0; i < labels.size(); i++) {
+            if (i > 0) {
+                EXPECT_LE(labels[i - 1].to, labels[i].from)
+                    << name << ": " << ymdof(labels[i - 1].day) << " runs into " << ymdof(labels[i].day);
+            }
+            EXPECT_GE(labels[i].from, 0) << name;
+            EXPECT_LE(labels[i].to, 800) << name;
+            widest = std::max(widest, labels[i].from - covered);
+            covered = std::max(covered, labels[i].to);
+        }
+        widest = std::max(widest, axis2 - covered);
+        EXPECT_LT(widest, 100) << name << ": a stretch of axis without a label";
+
+        bool first = false, last = false;
+        for (const datelabel &l : labels) {
+            first |= l.day == days.front();
+            last |= l.day == days.back();
+        }
+        EXPECT_TRUE(first && last) << name << ": the first and the last day are labelled";
+
+        // One scale for all: x = x0 + (day - day0) * perday.
+        const datelabel &a = labels.front(), &b = labels.back();
+        double perday = labels.size() > 1 ? (b.x - a.x) / static_cast<double>(b.day - a.day) : 0;
+        EXPECT_GT(labels.size() > 1 ? perday : 1, 0) << name;
+        for (const datelabel &l : labels)
+            EXPECT_NEAR(l.x, a.x + static_cast<double>(l.day - a.day) * perday, 0.1) << name;
+        std::vector<double> cx;
+        for (std::size_t c = 0; (c = svg.find("<circle", c)) != std::string::npos; c++)
+            cx.push_back(std::stod(attr(svg.substr(c, 100), "cx")));
+        ASSERT_EQ(cx.size(), 2 * days.size()) << name << ": speed and error rate for each day";
+        for (std::size_t i = 0; i < days.size(); i++)
+            EXPECT_NEAR(cx[i], a.x + static_cast<double>(days[i] - a.day) * perday, 0.1)
+                << name << ": the point of " << ymdof(days[i]);
+    }
 }
 
 struct charsetrow {

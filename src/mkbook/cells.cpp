@@ -1,0 +1,57 @@
+// The cells that a lesson may use. varku reads a lesson character by
+// character and types each with the first cell that holds it, so a cell
+// belongs in a lesson only if varku gives that very cell back from its
+// character: its first byte starts a two-byte character for varku (0x81
+// and up; 0x80 passes as a single byte), its second byte is part of the
+// character (a NUL or a byte below 0x40 would end or break the line), and
+// no earlier cell, in varku's order of first stroke then second stroke,
+// holds the same character.
+#include "mkbook/mkbook.h"
+#include "table/table.h"
+#include "term/term.h"
+
+static kchar code(int cell)
+{
+    const unsigned char *b = stroketab[cell / nkeys][cell % nkeys];
+    return static_cast<kchar>(b[0] << 8 | b[1]);
+}
+
+// Why varku cannot give the cell back, or null when it can. A duplicate
+// names the cell that varku types instead in first.
+static const char *leftout(int cell, int &first)
+{
+    const unsigned char *b = stroketab[cell / nkeys][cell % nkeys];
+    if (b[0] < 0x81)
+        return "its first byte is no first byte to varku";
+    if (b[1] == 0)
+        return "its second byte is NUL";
+    if (b[1] < 0x40)
+        return "its second byte is no part of a character";
+    for (first = 0; first < cell; first++)
+        if (code(first) == code(cell))
+            return "its character is typed as the earlier cell";
+    return nullptr;
+}
+
+kchar cellchar(int cell)
+{
+    int first = 0;
+    return leftout(cell, first) == nullptr ? code(cell) : 0;
+}
+
+void reportcells()
+{
+    for (int cell = 0; cell < nkeys * nkeys; cell++) {
+        int first = -1;
+        const char *why = leftout(cell, first);
+        if (why == nullptr)
+            continue;
+        const unsigned char *b = stroketab[cell / nkeys][cell % nkeys];
+        putfmt("varku-mkbook: left out the cell %c%c (bytes %02X %02X): %s", keylayout[cell / nkeys],
+               keylayout[cell % nkeys], b[0], b[1], why);
+        if (first >= 0)
+            putfmt(" %c%c", keylayout[first / nkeys], keylayout[first % nkeys]);
+        putstr("\n");
+    }
+    flushout();
+}
