@@ -22,6 +22,7 @@ namespace {
 using namespace e2e;
 const std::string nextbin = std::string(VARKU_BUILD_DIR) + "/varku-next";
 const std::string statsbin = VARKU_STATS_BIN;
+const char noclock[] = "the clock cannot be stopped (no libfaketime, or a sanitized build): the days cannot be set";
 
 // Cells of the course, each its own kanji. Lesson 1 teaches a, b, c, d;
 // lesson 2 adds e and f and uses a and b again; lesson 3 adds g.
@@ -203,7 +204,7 @@ protected:
 TEST_F(nextrun, aperfectpassoflessononeleadstolessontwo)
 {
     if (!havefaketime())
-        GTEST_SKIP() << "libfaketime is absent: the days cannot be set";
+        GTEST_SKIP() << noclock;
     cmdresult before = plan();
     EXPECT_EQ(before.status, 0) << before.output;
     EXPECT_EQ(before.output, "Lessons mastered: 0 of 3 (a pass with at most 3 % errors)\n"
@@ -230,7 +231,7 @@ TEST_F(nextrun, aperfectpassoflessononeleadstolessontwo)
 TEST_F(nextrun, aninterruptedpassorapasswithtenpercenterrorsmastersnothing)
 {
     if (!havefaketime())
-        GTEST_SKIP() << "libfaketime is absent: the days cannot be set";
+        GTEST_SKIP() << noclock;
     const std::string ctrlc = "\r" + keysof(lesson1[0]) + "\r" + "x\x03";
     // Lesson 1 is 20 keys: the first key of the second character of each
     // line mistyped is 2 errors.
@@ -270,7 +271,7 @@ TEST_F(nextrun, aninterruptedpassorapasswithtenpercenterrorsmastersnothing)
 TEST_F(nextrun, thedayafteramissthereviewholdsthemissedcharactersandnothinguntaught)
 {
     if (!havefaketime())
-        GTEST_SKIP() << "libfaketime is absent: the days cannot be set";
+        GTEST_SKIP() << noclock;
     ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
     std::string first = keysof(lesson1[0]);
     first.replace(0, 4, "zzzz");
@@ -303,7 +304,7 @@ TEST_F(nextrun, thedayafteramissthereviewholdsthemissedcharactersandnothinguntau
 TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
 {
     if (!havefaketime())
-        GTEST_SKIP() << "libfaketime is absent: the days cannot be set";
+        GTEST_SKIP() << noclock;
     ASSERT_EQ(lastline(plan().output), "next: lesson 1");
     ptyresult out = next(perfect(lesson1));
     EXPECT_EQ(out.status, 0) << describe(out);
@@ -413,7 +414,7 @@ TEST_F(nextrun, alessonfilethatwouldshadowthebooksaysso)
 TEST_F(nextrun, alogoftheotherlayoutstaysright)
 {
     if (!havefaketime())
-        GTEST_SKIP() << "libfaketime is absent: the days cannot be set";
+        GTEST_SKIP() << noclock;
     static const char dvorak[] = "1234567890',.pyfgcrlaoeuidhtns;qjkxbmwvz";
     std::vector<std::string> answers;
     for (const auto &line : lesson1) {
@@ -486,7 +487,7 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
 TEST_F(nextrun, varkustatsshowsthecourseprogress)
 {
     if (!havefaketime())
-        GTEST_SKIP() << "libfaketime is absent: the days cannot be set";
+        GTEST_SKIP() << noclock;
     ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
     // The stopped clock times every answer at 0 ms, and the chart draws
     // only days with a speed: one answer is given a time.
