@@ -1,31 +1,35 @@
 #!/usr/bin/env python3
 """Makes the bundled stroke table data/zekin.tbl.
 
-Run it on a developer's machine after changing the cost model or the
-character lists below; its output is committed, so building varku never
-needs the dictionary:
+Run it after changing the counts, the cost model or the character lists
+below; its output is committed, and the test that remakes the bundled
+files compares the two:
 
-    tools/mktable.py [--kanjidic /usr/share/edict/kanjidic] [-o data/zekin.tbl]
+    tools/mktable.py [--counts data/sources/chars.tsv]
+                     [--kanjidic /usr/share/edict/kanjidic] [-o data/zekin.tbl]
 
 How the table is made
 ---------------------
 Every one of the 1600 ordered key pairs gets a cost (the cost model
-below), every character gets a frequency rank, and the most frequent
-character goes to the cheapest pair, the next one to the next cheapest,
-and so on. A few cells are fixed beforehand because the help text speaks
-of them (FIXED below).
+below), every character a frequency, and the most frequent character goes
+to the cheapest pair, the next one to the next cheapest, and so on. A few
+cells are fixed beforehand because the help text speaks of them (FIXED
+below).
 
-Characters: the hiragana and katakana in common use, the common
-punctuation and, to fill the rest, the kanji with the best newspaper
-frequency ranks (field F of KANJIDIC). Kana and punctuation have no rank
-in KANJIDIC; KANA_ORDER and PUNCT give each of them the kanji rank that it
-is about as frequent as, so that the two kinds interleave.
+Characters: every hiragana and katakana but the obsolete wi and we, the
+long-vowel mark, the repeat mark and the punctuation of running text
+(KANA, MARKS); every kanji that Japanese schools teach in grades 1 to 6
+(field G of KANJIDIC); and, to fill the rest of the 1600 cells, the most
+frequent other characters of modern running text, by the counts that
+tools/mkcounts.py makes of Debian's Japanese texts (data/sources/). The
+frequency that places a character is its count there.
 
 Every character is drawn two columns wide by terminals (East Asian width
 W or F: no ambiguous-width ones, which would break the chart's columns on
-UTF-8 terminals), lies in JIS X 0208 (so that the table converts to EUC-JP
-too) and stands in one cell only. The middle dot is left out: the chart
-draws it for an empty cell.
+UTF-8 terminals; so no ellipsis either), lies in JIS X 0208 (so that the
+table converts to EUC-JP too) and stands in one cell only. The middle dot
+has a cell, but never the one whose dot the help calls an empty cell
+(NOT_HERE).
 
 The cost model
 --------------
@@ -72,25 +76,14 @@ FIXED = {
     (29, 21): 'が',
     (39, 31): 'グ',
 }
+# The help shows this cell's dot as an empty cell: the middle dot, which
+# looks the same, must stand elsewhere.
+NOT_HERE = {(28, 21): '・'}
 
-# Hiragana and katakana from most to least frequent in ordinary text, as
-# groups with the kanji rank the group's first member is as frequent as
-# and the step between members.
-KANA_ORDER = [
-    (0, 0, 'のにいるたはしをとかてながですっまれうらこくもりん'),
-    (10, 10, 'きあおさだけそよつめわせじえどみちやろごげばび'),
-    (260, 25, 'ずべぶほねひぎづぐふぜへぼぞむゃょゅぱぷぽぴぺぬざゆぁぃぇぉぅぢ'),
-    (100, 20, 'ンスルトリイラクタレアドシロフカマコテプメジッニオナブキバデ'),
-    (720, 30, 'ィュャョミサパムハビツセガボベダウモポゴピエホケソヤワネヒゲズ'),
-    (1650, 30, 'ギノェペユゼァヨチヘヌザヴォゾヂヅゥヲヶ'),
-]
-
-# Punctuation and marks, with the kanji rank each is about as frequent as.
-PUNCT = [
-    ('、', -1), ('。', 0), ('「', 60), ('」', 60), ('々', 120),
-    ('（', 300), ('）', 300), ('？', 700), ('！', 700), ('『', 900),
-    ('』', 900), ('〇', 1300), ('【', 1400), ('】', 1400),
-]
+KANA = ([chr(c) for c in range(ord('ぁ'), ord('ん') + 1) if chr(c) not in 'ゐゑ'] +
+        [chr(c) for c in range(ord('ァ'), ord('ヶ') + 1) if chr(c) not in 'ヰヱ'])
+MARKS = list('ー々、。「」『』（）！？・〜')
+SCHOOL_GRADES = range(1, 7)
 
 NKEYS = 40
 
@@ -120,22 +113,41 @@ def paircost(j, k):
     return cost
 
 
+def sjis(c):
+    """The character's two Shift_JIS bytes. The wave dash is Shift_JIS's
+    own 0x8160, which Microsoft's code page reads as the full-width tilde."""
+    try:
+        return c.encode('cp932')
+    except UnicodeEncodeError:
+        return c.encode('shift_jis')
+
+
 def drawable(c):
-    """Two columns wide, in JIS X 0208, not the chart's empty-cell dot."""
-    if c == '・' or unicodedata.east_asian_width(c) not in ('W', 'F'):
+    """Two columns wide, in JIS X 0208 in both encodings."""
+    if unicodedata.east_asian_width(c) not in ('W', 'F'):
         return False
     try:
-        sj = c.encode('cp932')
+        sj = sjis(c)
         eu = c.encode('euc_jp')
     except UnicodeEncodeError:
         return False
     # Two bytes in both and the same character back: no vendor extension.
-    return (len(sj) == 2 and len(eu) == 2 and eu[0] >= 0xA1
-            and sj.decode('cp932') == c and eu.decode('euc_jp') == c)
+    return (len(sj) == 2 and len(eu) == 2 and eu[0] >= 0xA1 and sj[0] >= 0x81
+            and sj[0] < 0xED and eu.decode('euc_jp') == c)
 
 
-def kanjiranks(path):
-    ranks = []
+def readcounts(path):
+    counts = {}
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            c, n = line.rstrip('\n').split('\t')[:2]
+            counts[c] = int(n)
+    return counts
+
+
+def schoolkanji(path):
+    """The kanji of grades 1 to 6, by grade."""
+    out = []
     with open(path, 'rb') as f:
         for raw in f:
             line = raw.decode('euc_jp', errors='replace')
@@ -143,30 +155,45 @@ def kanjiranks(path):
                 continue
             fields = line.split()
             for field in fields[1:]:
-                if field.startswith('F') and field[1:].isdigit():
-                    ranks.append((int(field[1:]), fields[0]))
+                if field.startswith('G') and field[1:].isdigit():
+                    if int(field[1:]) in SCHOOL_GRADES:
+                        out.append((int(field[1:]), fields[0]))
                     break
-    ranks.sort()
-    return ranks
+    return [c for _, c in sorted(out)]
 
 
-def ranked(kanji_ranks):
-    """Every candidate with its rank, most frequent first."""
-    items = []
-    for start, step, chars in KANA_ORDER:
-        for i, c in enumerate(chars):
-            items.append((start + step * i, 0, c))
-    for c, rank in PUNCT:
-        items.append((rank, 0, c))
-    for rank, c in kanji_ranks:
-        items.append((rank, 1, c))
-    items.sort(key=lambda t: (t[0], t[1]))
-    order, seen = [], set()
-    for _, _, c in items:
-        if c not in seen and drawable(c):
-            seen.add(c)
-            order.append(c)
-    return order
+def ranked(counts, school, ncells):
+    """The table's characters, most frequent first: the kana, the marks
+    and the school kanji, and the most frequent others to fill ncells."""
+    chosen = list(dict.fromkeys(KANA + MARKS + school))
+    missing = [c for c in chosen if not drawable(c)]
+    if missing:
+        sys.exit('mktable: cannot draw ' + ''.join(missing))
+    taken = set(chosen)
+    others = sorted((c for c in counts if c not in taken and drawable(c)),
+                    key=lambda c: (-counts[c], c))
+    free = ncells - len(chosen)
+    if free < 0 or len(others) < free:
+        sys.exit('mktable: %d characters for %d cells' % (len(chosen) + len(others), ncells))
+    chosen += others[:free]
+    # Characters that the counts never met keep their list order (the
+    # school kanji go by grade) after all the others.
+    place = {c: i for i, c in enumerate(chosen)}
+    return sorted(chosen, key=lambda c: (-counts.get(c, 0), place[c]))
+
+
+def canonical(counts):
+    """Counts by the character's Shift_JIS code: the wave dash and the
+    full-width tilde, say, are one character to the table."""
+    out = {}
+    for c, n in counts.items():
+        try:
+            b = sjis(c)
+            k = b.decode('shift_jis')
+        except (UnicodeEncodeError, UnicodeDecodeError):
+            continue
+        out[k] = out.get(k, 0) + n
+    return out
 
 
 def maketable(order):
@@ -177,31 +204,36 @@ def maketable(order):
     chars = [c for c in order if c not in fixed]
     cells = sorted(((paircost(j, k), j, k) for j in range(NKEYS)
                     for k in range(NKEYS) if table[j][k] is None))
-    if len(chars) < len(cells):
-        sys.exit('mktable: only %d characters for %d cells' % (len(chars), len(cells)))
-    for (_, j, k), c in zip(cells, chars):
-        table[j][k] = c
+    if len(chars) != len(cells):
+        sys.exit('mktable: %d characters for %d cells' % (len(chars), len(cells)))
+    for _, j, k in cells:
+        # The next character that may stand here.
+        i = next(i for i, c in enumerate(chars) if NOT_HERE.get((j, k)) != c)
+        table[j][k] = chars.pop(i)
     return table
 
 
 def write(table, path):
     # Line 1 names the table; data line k holds the characters whose
     # second stroke is key k, for first strokes 0..39.
-    lines = ['varku Zekin table: tools/mktable.py, kanji from KANJIDIC (EDRDG, CC BY-SA 3.0)']
+    lines = ['varku Zekin table: tools/mktable.py, counts of Debian\'s Japanese texts']
     for k in range(NKEYS):
         lines.append(''.join(table[j][k] for j in range(NKEYS)))
-    data = ('\n'.join(lines) + '\n').encode('cp932')
+    data = b''.join(b''.join(sjis(c) for c in line) + b'\n' for line in lines)
     with open(path, 'wb') as f:
         f.write(data)
 
 
 def main():
     ap = argparse.ArgumentParser(description='Make the bundled stroke table.')
+    ap.add_argument('--counts', default='data/sources/chars.tsv')
     ap.add_argument('--kanjidic', default='/usr/share/edict/kanjidic')
     ap.add_argument('-o', '--output', default='data/zekin.tbl')
     args = ap.parse_args()
-    table = maketable(ranked(kanjiranks(args.kanjidic)))
-    cells = [c for row in table for c in row]
+    counts = canonical(readcounts(args.counts))
+    order = ranked(counts, schoolkanji(args.kanjidic), NKEYS * NKEYS)
+    table = maketable(order)
+    cells = [sjis(c) for row in table for c in row]
     assert len(set(cells)) == NKEYS * NKEYS, 'a character stands twice'
     write(table, args.output)
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,24 @@ TEST_F(chart, examplechartbyteforbyte)
         expect += plus + bar + (br == 2 ? home : bar) + bar;
     expect += "1st (<cyan>R<n>), 2nd (<cyan>L<n>)\n";
     EXPECT_EQ(chartpart(out), sjis(expect));
+}
+
+// The middle dot may be a table character: the chart draws it in the
+// normal colour, while the dot of an empty cell beside it keeps its
+// colour, so a learner tells the two apart. Here ・ stands at [28][22],
+// next to the block of the example, and [28][21] is left empty.
+TEST_F(chart, tabledotdrawnnormal)
+{
+    std::memcpy(showtab[28][22], sjis("・").data(), 2);
+#ifdef VARKU_DVORAK
+    std::string out = drawn({"%RL", "do ne"});
+#else
+    std::string out = drawn({"%RL", "hs ld"});
+#endif
+    std::vector<std::string> lines = chartlines(out);
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_EQ(lines[10], sjis("|<cyan>  ・・・・<n>|ー<cyan>・・・・<n>|<cyan>  ・・<n>・<cyan>・<n>"
+                              "|<cyan>  ・・・・<n>|<magenta>  ・・・・<n>|"));
 }
 
 // The box stands at column 56 of rows 0 to 10: rows 0 and 1 in the colour

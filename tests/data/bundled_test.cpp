@@ -52,16 +52,15 @@ TEST_F(bundled, tableloadsandkeepsthehelpscells)
     for (const fixedcell &f : fixedcells)
         EXPECT_EQ(cell(f.first, f.second), sjis(f.utf8)) << f.utf8;
 
-    // Each character once, none the chart's empty-cell dot, and every one
-    // two columns wide on a UTF-8 terminal: an ambiguous-width character
-    // would shift the chart's columns there.
+    // Each character once, and every one two columns wide on a UTF-8
+    // terminal: an ambiguous-width character would shift the chart's
+    // columns there.
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
     std::set<std::string> seen;
     for (int j = 0; j < nkeys; j++)
         for (int k = 0; k < nkeys; k++) {
             std::string c = cell(j, k);
             EXPECT_TRUE(seen.insert(c).second) << "twice: [" << j << "][" << k << "]";
-            EXPECT_NE(c, sjis("・"));
             std::optional<std::string> u = convert(c, "CP932", "UTF-8");
             ASSERT_TRUE(u) << "[" << j << "][" << k << "]";
             wchar_t w = 0;
@@ -70,13 +69,44 @@ TEST_F(bundled, tableloadsandkeepsthehelpscells)
             EXPECT_EQ(wcwidth(w), 2) << *u;
         }
     std::setlocale(LC_CTYPE, "C");
+
+    // The help calls the dot of this cell an empty cell, so the middle
+    // dot, which a learner could not tell from it, stands elsewhere.
+    EXPECT_NE(cell(28, 21), sjis("・"));
+}
+
+// Running Japanese text needs every kana (but the obsolete wi and we),
+// the long-vowel and repeat marks and its punctuation; the ellipsis is
+// one column wide on many UTF-8 terminals and stays out.
+TEST_F(bundled, tablehaseverykanaandmark)
+{
+    ASSERT_EQ(fatalstatus([] { loadtable(); }), -1);
+    std::set<std::string> cells;
+    for (int j = 0; j < nkeys; j++)
+        for (int k = 0; k < nkeys; k++)
+            cells.insert(cell(j, k));
+    // ぁ to ん and ァ to ヶ, less ゐゑヰヱ.
+    std::string want = "ぁあぃいぅうぇえぉおかがきぎくぐけげこごさざしじすずせぜそぞただちぢっつづてでとど"
+                       "なにぬねのはばぱひびぴふぶぷへべぺほぼぽまみむめもゃやゅゆょよらりるれろゎわをん"
+                       "ァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタダチヂッツヅテデトドナニ"
+                       "ヌネノハバパヒビピフブプヘベペホボポマミムメモャヤュユョヨラリルレロヮワヲンヴヵヶ";
+    want += "ー々、。「」『』（）！？・〜";
+    // Shift_JIS's own wave dash: iconv's CP932 reads its code as the
+    // full-width tilde.
+    std::string sj = convert(want, "UTF-8", "SHIFT_JIS").value_or("");
+    ASSERT_EQ(sj.size(), 2 * (81 + 84 + 14));
+    for (std::size_t i = 0; i < sj.size(); i += 2)
+        EXPECT_EQ(cells.count(sj.substr(i, 2)), 1u) << *convert(sj.substr(i, 2), "SHIFT_JIS", "UTF-8");
+    EXPECT_EQ(cells.count(sjis("…")), 0u);
 }
 
 // Converted to EUC-JP, the table is still a table, with the same
-// characters to show: nothing in it lies outside JIS X 0208.
+// characters to show: nothing in it lies outside JIS X 0208. It is
+// converted as Shift_JIS proper: CP932 would read the wave dash's code as
+// the full-width tilde, which EUC-JP has only in JIS X 0212.
 TEST_F(bundled, tableconvertstoeuc)
 {
-    std::optional<std::string> euc = convert(slurp("lib/zekin.tbl"), "CP932", "EUC-JP");
+    std::optional<std::string> euc = convert(slurp("lib/zekin.tbl"), "SHIFT_JIS", "EUC-JP");
     ASSERT_TRUE(euc);
     ASSERT_EQ(fatalstatus([] { loadtable(); }), -1);
     std::vector<std::string> shown;
@@ -166,6 +196,21 @@ TEST_F(bundled, firstlessonisthehomerows)
         for (const char *p = *s; *p != '\0'; p++)
             EXPECT_EQ(keyof(static_cast<unsigned char>(*p)) / 10, 2) << *s;
     freelesson(slots.data());
+}
+
+// The committed table is what tools/mktable.py makes from the committed
+// counts and Debian's KANJIDIC, where those are installed.
+TEST(bundledtable, isremadebymktable)
+{
+    const char *kanjidic = "/usr/share/edict/kanjidic";
+    if (!fs::exists(kanjidic) || std::system("python3 -c '' 2>/dev/null") != 0)
+        GTEST_SKIP() << "no " << kanjidic << " or python3";
+    scratchdir dir;
+    std::string tools = datadir + "/../tools/mktable.py";
+    std::string cmd = "python3 '" + tools + "' --kanjidic " + kanjidic + " --counts '" + datadir +
+                      "/sources/chars.tsv' -o zekin.tbl";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_TRUE(slurp("zekin.tbl") == slurp(fs::path(datadir) / "zekin.tbl")) << "run tools/mkdata";
 }
 
 // The committed course is what varku-mkbook makes from the committed
