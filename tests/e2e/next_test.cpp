@@ -332,6 +332,21 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
     EXPECT_NE(out.output.find("Lesson 2: ended by Ctrl-C, not yet\r\n"), std::string::npos) << describe(out);
 }
 
+// -s and -c are passed on: a blank ends each answer.
+TEST_F(nextrun, optionsarepassedontovarku)
+{
+    ptyrun r;
+    r.path = nextbin;
+    r.args = {"-s", "-c"};
+    r.dir = dir;
+    r.env = env();
+    r.steps = {waitfor(prompt, "\r" + keysof(lesson1[0]) + " " + keysof(lesson1[1]) + " ")};
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find("Lesson 1 mastered"), std::string::npos) << describe(out);
+    EXPECT_NE(slurp(log).find("\tqwerty\t"), std::string::npos);
+}
+
 // Once the table is rebuilt, records whose keys now type another
 // character are passed over, and said to be.
 TEST_F(nextrun, recordsofarebuilttablearepassedover)
