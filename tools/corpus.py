@@ -50,7 +50,7 @@ GAME_PACKAGES = [
     'wesnoth-1.16-thot', 'wesnoth-1.16-low', 'wesnoth-1.16-trow',
     'widelands-data', 'flare-game', 'supertux-data', 'supertuxkart-data',
     'frozen-bubble-data', 'freeciv-data', 'minetest-data', 'lincity-ng-data',
-    'tuxpaint-data',
+    'tuxpaint-data', 'cataclysm-dda-data',
 ]
 # Programs whose Japanese message catalogues (or help pages) are read.
 DESKTOP_PACKAGES = [
@@ -98,6 +98,16 @@ def story(pkg, path):
         return name.startswith(('scenario_', 'mp_scenario_', 'map_')) or name == 'tribes_encyclopedia.mo'
     return pkg in ('flare-game', 'supertux-data')
 
+
+# Games whose one catalogue is a whole world told in everyday words: the
+# survivors' talk, the things of a house and a town described. Such a
+# catalogue is one file of a million characters, so it is read in PARTS
+# parts (every PARTS-th run of RUN messages) that are held back one by
+# one like the files of the other sources.
+WORLD_PACKAGES = ('cataclysm-dda-data',)
+PARTS = 10
+RUN = 200
+
 # The kinds of running text the table is measured on, and the sources.
 # A source is a name, its kind and its weight in the weighted counts.
 # Weights put each source's share of the counts, after normalising every
@@ -112,11 +122,12 @@ SOURCES = [
     ('tutorial', 'tutorial', 1.5),
     ('interface', 'interface', 1.5),
     ('story', 'fiction', 3.0),
+    ('world', 'fiction', 2.0),
     ('everyday', 'everyday', 3.0),
 ]
 KINDS = ['technical', 'manual', 'tutorial', 'fiction', 'everyday', 'interface']
 # The sources whose short sentences make the everyday one.
-EVERYDAY_FROM = ('interface', 'story')
+EVERYDAY_FROM = ('interface', 'story', 'world')
 
 HOLD_SHARE = 5          # one file in five (at least) of every source is held
 
@@ -190,6 +201,10 @@ def sourcefiles(xdir):
             continue
         for path in walk(root):
             rel = path[len(root):]
+            if japanese_catalogue(path) and pkg in WORLD_PACKAGES:
+                for part in range(PARTS):
+                    add('world', pkg, '%s#%d' % (path, part), 'catalogue')
+                continue
             if japanese_catalogue(path):
                 add('story' if story(pkg, path) else 'interface', pkg, path, 'catalogue')
                 continue
@@ -356,9 +371,12 @@ MSG_NOISE = re.compile(r'<[^>]*>|%[-#0-9.*]*[sdiuxXfgcpl]+|%\([a-z_]+\)[sd]|\{[^
 def lines(path, reader):
     """The lines of text of one file, markup taken away."""
     if reader == 'catalogue':
+        path, _, part = path.partition('#')
         with open(path, 'rb') as f:
             data = f.read()
         strings = mo_strings(data) if path.endswith('.mo') else po_strings(decode(data))
+        if part:
+            strings = [t for i, t in enumerate(strings) if i // RUN % PARTS == int(part)]
         text = '\n'.join(MSG_NOISE.sub(' ', s) for s in strings)
     elif reader == 'xpi':
         text = '\n'.join(MSG_NOISE.sub(' ', s) for s in xpi_strings(path))

@@ -19,10 +19,14 @@ below).
 Characters: every hiragana and katakana but the obsolete wi and we, the
 long-vowel mark, the repeat mark and the punctuation of running text
 (KANA, MARKS); every kanji that Japanese schools teach in grades 1 to 6
-(field G of KANJIDIC); and, to fill the rest of the 1600 cells, the most
-frequent other characters of modern running text, by the counts that
-tools/mkcounts.py makes of Debian's Japanese texts (data/sources/). The
-frequency that places a character is its count there.
+(field G of KANJIDIC); every kanji of the old Japanese-Language
+Proficiency Test's levels 4 to 2 (field J, JLPT_LEVELS), the kanji of
+everyday life that the school grades leave to the jōyō list (髪 肩 靴
+涙 猫 恋) and that Debian's texts, mostly technical, rank too low; and, to
+fill the rest of the 1600 cells, the most frequent other characters of
+modern running text, by the counts that tools/mkcounts.py makes of
+Debian's Japanese texts (data/sources/). The frequency that places a
+character is its count there.
 
 Every character is drawn two columns wide by terminals (East Asian width
 W or F: no ambiguous-width ones, which would break the chart's columns on
@@ -84,6 +88,7 @@ KANA = ([chr(c) for c in range(ord('ぁ'), ord('ん') + 1) if chr(c) not in 'ゐ
         [chr(c) for c in range(ord('ァ'), ord('ヶ') + 1) if chr(c) not in 'ヰヱ'])
 MARKS = list('ー々、。「」『』（）！？・〜')
 SCHOOL_GRADES = range(1, 7)
+JLPT_LEVELS = range(2, 5)
 
 NKEYS = 40
 
@@ -145,26 +150,42 @@ def readcounts(path):
     return counts
 
 
-def schoolkanji(path):
-    """The kanji of grades 1 to 6, by grade."""
-    out = []
+def kanjifields(path):
+    """(kanji, its KANJIDIC fields) in the dictionary's order."""
     with open(path, 'rb') as f:
         for raw in f:
             line = raw.decode('euc_jp', errors='replace')
             if line.startswith('#'):
                 continue
             fields = line.split()
-            for field in fields[1:]:
-                if field.startswith('G') and field[1:].isdigit():
-                    if int(field[1:]) in SCHOOL_GRADES:
-                        out.append((int(field[1:]), fields[0]))
-                    break
-    return [c for _, c in sorted(out)]
+            if fields:
+                yield fields[0], fields[1:]
+
+
+def field(fields, letter):
+    """The number in a kanji's first field of that letter, or None."""
+    for f in fields:
+        if f.startswith(letter) and f[1:].isdigit():
+            return int(f[1:])
+    return None
+
+
+def schoolkanji(path):
+    """The kanji of grades 1 to 6, by grade."""
+    out = [(field(fs, 'G'), c) for c, fs in kanjifields(path)]
+    return [c for g, c in sorted(o for o in out if o[0] in SCHOOL_GRADES)]
+
+
+def jlptkanji(path):
+    """The kanji of the old JLPT levels 4 to 2, the easiest level first."""
+    out = [(field(fs, 'J'), c) for c, fs in kanjifields(path)]
+    return [c for j, c in sorted((o for o in out if o[0] in JLPT_LEVELS), reverse=True)]
 
 
 def ranked(counts, school, ncells):
     """The table's characters, most frequent first: the kana, the marks
-    and the school kanji, and the most frequent others to fill ncells."""
+    and the kanji every table has (school), and the most frequent others
+    to fill ncells."""
     chosen = list(dict.fromkeys(KANA + MARKS + school))
     missing = [c for c in chosen if not drawable(c)]
     if missing:
@@ -177,7 +198,8 @@ def ranked(counts, school, ncells):
         sys.exit('mktable: %d characters for %d cells' % (len(chosen) + len(others), ncells))
     chosen += others[:free]
     # Characters that the counts never met keep their list order (the
-    # school kanji go by grade) after all the others.
+    # school kanji by grade, then the JLPT ones by level) after all the
+    # others.
     place = {c: i for i, c in enumerate(chosen)}
     return sorted(chosen, key=lambda c: (-counts.get(c, 0), place[c]))
 
@@ -231,7 +253,7 @@ def main():
     ap.add_argument('-o', '--output', default='data/zekin.tbl')
     args = ap.parse_args()
     counts = canonical(readcounts(args.counts))
-    order = ranked(counts, schoolkanji(args.kanjidic), NKEYS * NKEYS)
+    order = ranked(counts, schoolkanji(args.kanjidic) + jlptkanji(args.kanjidic), NKEYS * NKEYS)
     table = maketable(order)
     cells = [sjis(c) for row in table for c in row]
     assert len(set(cells)) == NKEYS * NKEYS, 'a character stands twice'
