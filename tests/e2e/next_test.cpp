@@ -125,7 +125,7 @@ protected:
         write("OKKRATXT", "# the course of the tests\n" + booklesson("Lesson 1:RL", lesson1) +
                               booklesson("Lesson 2:RR", lesson2) + booklesson("Lesson 3:LL", lesson3));
     }
-    void TearDown() override { if (!getenv("KEEP")) std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     void write(const std::string &name, const std::string &text)
     {
