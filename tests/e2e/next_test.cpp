@@ -20,7 +20,7 @@
 namespace {
 
 using namespace e2e;
-const std::string nextbin = std::string(VARKU_BUILD_DIR) + "/varku-next";
+const std::string nextbin = VARKU_NEXT_BIN;
 const std::string statsbin = VARKU_STATS_BIN;
 const char noclock[] = "the clock cannot be stopped (no libfaketime, or a sanitized build): the days cannot be set";
 
@@ -198,7 +198,6 @@ protected:
     }
 
     cmdresult plan(const std::string &day = "2000-01-01") { return command({"--plan"}, day); }
-
 };
 
 TEST_F(nextrun, aperfectpassoflessononeleadstolessontwo)
