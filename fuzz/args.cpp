@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         argv.push_back(w.data());
     argv.push_back(nullptr);
     blankecho = 0;
-    endkey = 0xFF;
+    endkey = noendkey;
     shuffleflag = 0;
     lessonlist.fill(lessonspec{nullptr, 0});
     fakekeys("");

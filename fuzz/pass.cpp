@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     std::uint8_t flags = data[0];
-    endkey = flags & 1 ? 0x20 : 0xFF;
+    endkey = flags & 1 ? static_cast<unsigned char>(0x20) : noendkey;
     blankecho = flags & 2 ? 1 : 0;
     data++;
     size--;

@@ -4,19 +4,9 @@
 #pragma once
 
 #include "support/fakeconsole.h"
+#include "support/text.h"
 #include "table/table.h"
 #include "table/tablefile.h"
-
-#include <fstream>
-#include <sstream>
-
-inline std::string slurp(const std::filesystem::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class tablestate : public withlibrary {
 protected:

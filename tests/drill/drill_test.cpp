@@ -20,11 +20,7 @@ namespace {
 
 // Stroke pairs named by key position, so that the lessons read the same
 // in both layouts: 日 on (20, 21), 本 on (22, 23), 語 on (24, 25).
-std::string pair(int a, int b)
-{
-    return {keylayout[a], keylayout[b]};
-}
-const std::string hi = pair(20, 21), hon = pair(22, 23), go = pair(24, 25);
+const std::string hi = keys(20, 21), hon = keys(22, 23), go = keys(24, 25);
 const std::string hisjis = "\x93\xfa", honsjis = "\x96\x7b", gosjis = "\x8c\xea";
 
 // What showmodel writes before the line and what getanswer leaves.
@@ -51,7 +47,7 @@ protected:
         setcell(20, 21, hisjis);
         setcell(22, 23, honsjis);
         setcell(24, 25, gosjis);
-        endkey = 0xFF;
+        endkey = noendkey;
         blankecho = 0;
         passkeys = passerrors = passseconds = 0;
         fakeclock(1000, 0);
@@ -59,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        endkey = 0xFF;
+        endkey = noendkey;
         blankecho = 0;
     }
 };

@@ -50,7 +50,7 @@ protected:
         write("b", "CC\nDD\nEE\n");
         tokenterm();
         initkeypos();
-        endkey = 0xFF;
+        endkey = noendkey;
         blankecho = 0;
         shuffleflag = 0;
         fakeclock(1000, 0);

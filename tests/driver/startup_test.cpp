@@ -63,14 +63,14 @@ struct argcase {
     std::vector<std::string> args;
     std::vector<spec> specs; // empty: the program ends with status 1
     int blankecho = 0;
-    unsigned char endkey = 0xFF;
+    unsigned char endkey = noendkey;
     int shuffleflag = 0;
     bool showsusage = false;
 };
 
 const argcase argcases[] = {
     {"a count and its name, then a plain name", {"-3", "a", "b"}, {{"a", 3}, {"b", 1}}},
-    {"a count with no name after it", {"a", "-2"}, {}, 0, 0xFF, 0, true},
+    {"a count with no name after it", {"a", "-2"}, {}, 0, noendkey, 0, true},
     {"a count of 0", {"-0", "a"}, {{"a", 0}}},
     {"no digits count 0", {"-x", "a"}, {{"a", 0}}},
     {"a lone dash counts 0", {"-", "a"}, {{"a", 0}}},
@@ -97,7 +97,7 @@ const argcase argcases[] = {
 void defaults()
 {
     blankecho = 0;
-    endkey = 0xFF;
+    endkey = noendkey;
     shuffleflag = 0;
     lessonlist.fill(lessonspec{nullptr, 0});
 }

@@ -60,14 +60,6 @@ std::vector<record> readlog(const std::string &path)
     return recs;
 }
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The fields of a record that do not depend on the clock or the process.
 record steady(const record &r)
 {

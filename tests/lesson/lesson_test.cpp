@@ -35,14 +35,6 @@ const std::string toomany =
     "\x82\xb7\x82\xac\x82\xdc\x82\xb7. \x8ds\x82\xcd\x91S\x95\x94\x82\xc5 "
     "<yellow>999<n> \x8ds\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
 
-std::string repeat(const std::string &s, int n)
-{
-    std::string r;
-    for (int i = 0; i < n; i++)
-        r += s;
-    return r;
-}
-
 using lines = std::vector<std::string>;
 
 textfile tf;  // too large for the stack

@@ -1,6 +1,7 @@
 // The practice log on the fake console: the records byte for byte, the
 // escaping, the file's mode, appending, and every way the log can fail.
 #include "support/keys.h"
+#include "support/text.h"
 #include "base/base.h"
 #include "log/practicelog.h"
 #include "drill/drill.h"
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <map>
 #include <csignal>
@@ -29,14 +29,6 @@ const char layoutname[] = "dvorak";
 #else
 const char layoutname[] = "qwerty";
 #endif
-
-std::string readfile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> lines(const std::string &s)
 {
@@ -90,7 +82,7 @@ TEST_F(practicelog, recordsarewrittenexactly)
     logpassend(true, 4, 1, 2);
     EXPECT_EQ(fakeoutput(), "") << "the log never writes to the screen";
 
-    std::vector<std::string> got = lines(readfile(path));
+    std::vector<std::string> got = lines(slurp(path));
     std::vector<std::string> want = {
         std::string("varku-log\t1\t") + layoutname,
         "R\t1766200000\t" + run + "\t" + layoutname + "\t" + keylayout + "\t3.99999",
@@ -109,7 +101,7 @@ TEST_F(practicelog, fieldsareescapedandkeepthemodelcharacters)
     std::string model = keys({14, 15}) + "A!" + "Z";
     std::string answer = std::string("\x1b\xff\\\n\x7f") + keys({14, 15});
     logline(model.c_str(), answer.c_str(), {}, 0, 0, 0);
-    std::vector<std::string> got = lines(readfile(path));
+    std::vector<std::string> got = lines(slurp(path));
     ASSERT_EQ(got.size(), 3u);
     std::string want = "L\t1766200000\t" + run + "\t\xe6\xbc\xa2\\x5cx\t\xe8\xa1\xa8" "A!Z\t" +
                        model + "\t\\x1b\\xff\\x5c\\x0a\\x7f" + keys({14, 15}) + "\t0\t0\t0\t000";
@@ -173,7 +165,7 @@ TEST_F(practicelog, wholecharactersarethepairsgiven)
     for (const auto &r : rows) {
         logopen();
         logline(model.c_str(), "", r.whole, 0, 0, 0);
-        std::vector<std::string> got = lines(readfile(path));
+        std::vector<std::string> got = lines(slurp(path));
         std::string last = got.back();
         EXPECT_EQ(last.substr(last.rfind('\t') + 1), r.field);
     }
@@ -203,7 +195,7 @@ TEST_F(practicelog, wholecharactersfollowthealignment)
         align(model.c_str(), answer.c_str());
         logline(model.c_str(), answer.c_str(),
                 {wholekanji.modelpair.data(), static_cast<std::size_t>(wholekanji.count)}, 0, 0, 0);
-        std::vector<std::string> got = lines(readfile(path));
+        std::vector<std::string> got = lines(slurp(path));
         std::string last = got.back();
         EXPECT_EQ(last.substr(last.rfind('\t') + 1), r.whole) << answer;
     }
@@ -216,7 +208,7 @@ TEST_F(practicelog, appendsandcreatesthefileprivate)
     chmod(path.c_str(), 0644);
     logopen();
     logopen();
-    std::vector<std::string> got = lines(readfile(path));
+    std::vector<std::string> got = lines(slurp(path));
     ASSERT_EQ(got.size(), 4u) << "no second header, nothing rewritten";
     EXPECT_EQ(got[1], "kept");
     EXPECT_EQ(got[2].substr(0, 2), "R\t");
@@ -310,7 +302,7 @@ TEST_F(practicelog, afulldiskendstherunandthenextrunmendsthetornrecord)
     }
     sigaction(SIGXFSZ, &saved, nullptr);
     logopen();
-    std::vector<std::string> got = lines(readfile(path));
+    std::vector<std::string> got = lines(slurp(path));
     ASSERT_EQ(got.size(), 5u);           // the header and three runs
     EXPECT_EQ(got[3].size(), 10u) << "the torn record, ended";
     EXPECT_EQ(got[4].substr(0, 2), "R\t");
@@ -358,7 +350,7 @@ TEST_F(practicelog, runsappendingatoncenevermixtheirlines)
         ASSERT_EQ(waitpid(pid, &st, 0), pid);
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
     }
-    std::vector<std::string> got = lines(readfile(path));
+    std::vector<std::string> got = lines(slurp(path));
     ASSERT_EQ(got.size(), 1u + runs * (1 + perrun));
     EXPECT_EQ(got[0], std::string("varku-log\t1\t") + layoutname);
     std::map<std::string, int> perid;

@@ -11,6 +11,7 @@
 #include "lesson/strokefixture.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
+#include "support/text.h"
 #include "table/table.h"
 #include "table/tablefile.h"
 #include "term/term.h"
@@ -26,14 +27,6 @@ namespace {
 // レッスンの行が多すぎます. 行は全部で <yellow>999<n> 行までです.\n
 const std::string toomany =
     sjis("レッスンの行が多すぎます. 行は全部で ") + "<yellow>999<n>" + sjis(" 行までです.\n");
-
-std::string repeat(const std::string &s, int n)
-{
-    std::string r;
-    for (int i = 0; i < n; i++)
-        r += s;
-    return r;
-}
 
 // The output from the move to the work row on: the message itself, after
 // whatever the lesson search deleted below the chart.

@@ -96,7 +96,7 @@ protected:
         fakeoutput();
         libdir = oldlibdir;
         blankecho = 0;
-        endkey = 0xFF;
+        endkey = noendkey;
         shuffleflag = 0;
         lessonlist.fill(lessonspec{nullptr, 0});
     }

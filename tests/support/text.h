@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 // Writes bytes as the whole of the file at path, making its directories;
@@ -19,6 +20,25 @@ inline void writefile(const std::filesystem::path &path, const std::string &byte
     out.close();
     if (!out)
         ADD_FAILURE() << "cannot write " << path;
+}
+
+// The whole of the file at path; empty when it cannot be read, which the
+// test's comparison then shows.
+inline std::string slurp(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// s written n times over.
+inline std::string repeat(const std::string &s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; i++)
+        r += s;
+    return r;
 }
 
 // How often what occurs in text, overlapping occurrences included.
