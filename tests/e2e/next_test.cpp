@@ -3,6 +3,7 @@
 // chooses a lesson or a review, and runs varku on it itself.
 #include "e2e/fixture.h"
 #include "e2e/pty.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -78,22 +78,6 @@ std::string perfect(const std::vector<std::vector<cell>> &lines)
     return typed(answers);
 }
 
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::size_t lines(const std::string &text)
-{
-    std::size_t n = 0;
-    for (char ch : text)
-        n += ch == '\n';
-    return n;
-}
-
 std::string lastline(const std::string &text)
 {
     std::string t = text;
@@ -129,7 +113,7 @@ protected:
 
     void write(const std::string &name, const std::string &text)
     {
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        writefile(dir + "/" + name, text);
     }
 
     std::map<std::string, std::string> env(const std::string &day = "2000-01-01") const
@@ -312,7 +296,7 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
     EXPECT_NE(out.output.find("Lesson 1 mastered\r\n"), std::string::npos) << describe(out);
     std::string text = slurp(log);
     EXPECT_EQ(text.substr(0, 20), "varku-log\t1\tqwerty\nR") << text;
-    EXPECT_EQ(lines(text), 5u) << "the header, the run, two lines and the pass\n" << text;
+    EXPECT_EQ(count(text, "\n"), 5u) << "the header, the run, two lines and the pass\n" << text;
     EXPECT_NE(text.find("\nP\t946728000\t"), std::string::npos) << text;
     struct stat st;
     ASSERT_EQ(stat(state.c_str(), &st), 0);
@@ -411,7 +395,7 @@ TEST_F(nextrun, alessonfilethatwouldshadowthebooksaysso)
 {
     ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
     for (const std::string &at : {state, dir}) {
-        std::ofstream(at + "/2") << textof(lesson3[0]) << "\n";
+        writefile(at + "/2", textof(lesson3[0]) + "\n");
         ptyresult out = next("");
         EXPECT_EQ(out.status, 1) << describe(out);
         EXPECT_NE(out.output.find("varku-next: the file " + at + "/2 would be read in place of lesson 2 of "

@@ -1,11 +1,10 @@
 // The review lesson: which course lines it takes for the due characters,
 // its hand order, and the file it leaves.
 #include "next/next.h"
+#include "support/text.h"
 
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,12 +110,9 @@ TEST(review, thefileiswrittenwhole)
     r.lines = {&a, &b};
     r.hands[0] = 'L';
     r.hands[1] = 'L';
-    { std::ofstream(path) << "an older review\n"; }
+    writefile(path, "an older review\n");
     ASSERT_TRUE(writereview(path, r));
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "%LL\n" + a + "\n" + b + "\n");
+    EXPECT_EQ(slurp(path), "%LL\n" + a + "\n" + b + "\n");
     EXPECT_EQ(std::system(("test $(ls '" + dir + "' | wc -l) -eq 1").c_str()), 0) << "no temporary file left";
 
     std::string nowhere = dir + "/no/such/folder/review";
