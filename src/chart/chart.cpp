@@ -155,4 +155,5 @@ void showchart(char **lesson)
     fillgrid(lesson, first, second);
     drawchart(first, second);
     titlebox();
+    chartshown(lesson);
 }

@@ -52,15 +52,29 @@ static void helpline(const char *line)
     putstr("\n");
 }
 
-// Waits for Return or line feed; Ctrl-C (or 255) ends the program without
-// another byte. The next part then starts right below the chart again.
-static void helppause()
+static void pauseline()
 {
     putstr(YELLOW);
     putstr(pauseprompt);
     putstr(NORMAL);
+}
+
+// Waits for Return or line feed; Ctrl-C (or 255) ends the program without
+// another byte. The next part then starts right below the chart again.
+// A screen drawn again meanwhile shows the chart and the prompt, not the
+// part above it.
+static void helppause()
+{
+    pauseline();
     for (;;) {
         int k = getkey();
+        if (k == keyredraw) {
+            if (redrawscreen() < 0)
+                fatal();
+            moveto(0, scrolltop);
+            pauseline();
+            continue;
+        }
         if (k == -1 || k == 255)
             fatal();
         if (k == 13 || k == 10)

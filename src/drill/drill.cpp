@@ -7,6 +7,7 @@
 // the program with a message: no lesson line needs that many, so such an
 // answer is a stuck key, not a learner typing.
 #include "drill/drill.h"
+#include "chart/chart.h"
 #include "drill/drillmsg.h"
 #include "log/practicelog.h"
 #include "table/table.h"
@@ -38,6 +39,9 @@ constexpr std::int16_t maxkeys = answersize - 1;
 // figures, milliseconds for the practice log.
 static std::int32_t answerstart;
 static std::int64_t answerstartms;
+// Time held meanwhile (stopped, waiting for a larger window) is not
+// the answer's.
+static heldtime heldstart;
 static std::int32_t lineseconds;
 static std::int64_t linemillis;
 
@@ -47,24 +51,37 @@ static bool endswait(int key)
            static_cast<unsigned char>(key) == endkey;
 }
 
+// The pass report before this header ends one row below workrow, on its
+// error rate; one line deleted would bring that line up under the header,
+// which would cover it before it could be read.
+static void showhead(const char *name, std::int16_t remaining, std::int16_t total)
+{
+    scrollwork(2);
+    putfmt(headname, CYAN, name, NORMAL);
+    if (total > 1)
+        putfmt(headcount, total, total - remaining + 1);
+    putstr(headprompt);
+}
+
 void lessonhead(const char *name, std::int16_t remaining, std::int16_t total)
 {
     passkeys = 0;
     passerrors = 0;
     passseconds = 0;
-    // The pass report before this header ends one row below workrow, on
-    // its error rate; one line deleted would bring that line up under the
-    // header, which would cover it before it could be read.
-    moveto(0, scrolltop);
-    dellines(2);
-    moveto(0, workrow);
-    putfmt(headname, CYAN, name, NORMAL);
-    if (total > 1)
-        putfmt(headcount, total, total - remaining + 1);
-    putstr(headprompt);
+    showhead(name, remaining, total);
     // Without -s any key starts the pass, Ctrl-C too; with -s only Return
     // and the blank do, so that a stray key cannot start it.
-    while (!endswait(getkey())) {
+    for (;;) {
+        int key = getkey();
+        if (key == keyredraw) {
+            key = redrawscreen();
+            if (key == 0) {
+                showhead(name, remaining, total);
+                continue;
+            }
+        }
+        if (endswait(key))
+            break;
     }
     moveto(0, workrow);
     dellines(1);
@@ -81,13 +98,16 @@ int skipline(const char *line)
     }
 }
 
+// The model line on the screen, shown again when the screen is drawn
+// again.
+static const char *shownmodel;
+
 // The room made for the model and the model itself leave in one write, so
 // that a slow line never shows the work area scrolled and still empty.
 void showmodel(const char *line)
 {
-    moveto(0, scrolltop);
-    dellines(2);
-    moveto(0, workrow);
+    shownmodel = line;
+    scrollwork(2);
     for (const char *p = line; p[0] != '\0'; p += 2) {
         // A line of an odd number of single-byte characters ends in one
         // character of its own; its NUL must not reach the screen.
@@ -132,6 +152,18 @@ int getanswer(char *answer)
     int key;
     for (;;) {
         key = getkey();
+        if (key == keyredraw) {
+            // The answer so far and its time are kept; only the blanks of
+            // -c show it.
+            if (redrawscreen() < 0) {
+                key = -1;
+                break;
+            }
+            showmodel(shownmodel);
+            for (int i = 0; blankecho && i < stored; i++)
+                putstr(" ");
+            continue;
+        }
         unsigned char k = static_cast<unsigned char>(key);
         if (key == keyreturn || key == keylinefeed || k == keyinterrupt || k == endkey)
             break;
@@ -165,12 +197,14 @@ void starttimer()
 {
     answerstart = conclock();
     answerstartms = conmillis();
+    heldstart = conheld();
 }
 
 void stoptimer()
 {
-    lineseconds = conclock() - answerstart;
-    linemillis = conmillis() - answerstartms;
+    heldtime held = conheld();
+    lineseconds = conclock() - answerstart - (held.seconds - heldstart.seconds);
+    linemillis = conmillis() - answerstartms - (held.millis - heldstart.millis);
     passseconds += lineseconds;
 }
 

@@ -21,12 +21,6 @@ inline constexpr char usagedate[] = "90-12-29";
 inline constexpr char msgtoomanylessons[] =
     "\x83" "e\x83L\x83X\x83g\x82\xcd\x8d\xc5\x91\xe5%s%d%s\x8c\xc2\x82\xdc\x82\xc5\x82\xc5\x82\xb7.";
 
-// 画面が小さすぎます. %s%d%s桁, %s%d%s行以上の画面で起動して下さい.
-inline constexpr char msgsmallwindow[] =
-    "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xdc\x82\xb7. "
-    "%s%d%s\x8c\x85, %s%d%s\x8ds\x88\xc8\x8f\xe3\x82\xcc\x89\xe6\x96\xca\x82\xc5"
-    "\x8bN\x93\xae\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2.\n";
-
 // The texts of the pass report and the summary, in Shift_JIS. Each keeps
 // its own form: the summary's real figures stand on two lines and its real
 // keystrokes per minute has no point.

@@ -72,9 +72,7 @@ void showstat()
     // The report goes below the work row once the area under the chart has
     // scrolled up by its six lines; it leaves in the same write as the
     // scrolling, at the next key read.
-    moveto(0, scrolltop);
-    dellines(6);
-    moveto(0, workrow);
+    scrollwork(6);
     putstr("\n");
 
     if (passkeys > 0)

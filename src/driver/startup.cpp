@@ -101,26 +101,13 @@ void usage()
     putfmt(msgusagedate, usagedate);
 }
 
-// The chart and its title box take 80 columns and rows 0 to 16; headers,
-// model lines and answers go on the rows below, from workrow up. A smaller
-// screen would have them written over the chart, so the run does not
-// start. The window is measured where the terminal reports its size; the
-// line count the rows were set from (the entry, or LINES) counts as well,
-// since it can be smaller than the window, or all there is when the
-// output is no terminal.
-constexpr int mincolumns = 80;
-constexpr int minlines = 21;
-
+// A window too small for the chart and the work area below it stops the
+// run before anything is laid out.
 static void checkwindow()
 {
-    int lines = workrow + 3;
-    int known = conlines();
-    if (known > 0 && known < lines)
-        lines = known;
-    int columns = concolumns();
-    if (lines >= minlines && (columns == 0 || columns >= mincolumns))
+    if (screenfits())
         return;
-    putfmt(msgsmallwindow, YELLOW, mincolumns, NORMAL, YELLOW, minlines, NORMAL);
+    screentoosmall();
     fatal();
 }
 

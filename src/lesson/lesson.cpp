@@ -45,9 +45,7 @@ static void closelesson()
 // its error rate; two lines deleted keep the message from covering it.
 static void workline()
 {
-    moveto(0, scrolltop);
-    dellines(2);
-    moveto(0, workrow);
+    scrollwork(2);
 }
 
 // The line table has a fixed size; a lesson, or the shuffled pool, that

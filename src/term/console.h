@@ -7,18 +7,39 @@
 #include <cstdint>
 #include <string>
 
-// Raw mode when standard input is a terminal, with its undo registered
-// for every way out (exit, fatal, signals).
+// Takes the terminal when standard input is one, with its undo registered
+// for every way out (exit, fatal, signals). Until the first key is read
+// the keyboard's signal keys still work, so that a start-up that never
+// ends can be interrupted; keys typed meanwhile wait, unechoed.
 void conopen();
-// Bytes of the program's Shift_JIS output, in order; the real console
-// converts them to the locale's charset.
+// Bytes of the program's Shift_JIS output, in order. The real console
+// converts them to the locale's charset and holds them until conflush or
+// the next key read. A write that fails (other than a wait for a slow
+// terminal) ends the program with a message and status 1.
 void conwrite(const char *s, std::size_t n);
-// One input byte 0..255, or -1 at end of input or on a read error.
+void conflush();
+// What conread returns when the screen has to be drawn again: the window
+// changed size, or the program went on after a stop.
+constexpr int conscreenlost = -2;
+// One input byte 0..255; -1 at end of input or on a read error; or
+// conscreenlost. Ctrl-Z from the terminal stops the program and is no
+// byte; started with stops ignored, or from input that is no terminal,
+// it is dropped.
 int conread();
+// Makes the next conread report conscreenlost at once.
+void conlost();
 // Calendar clock in whole seconds.
 std::int32_t conclock();
 // Monotonic clock in milliseconds.
 std::int64_t conmillis();
+// Time the program spent held, from its start: stopped, or waiting while
+// conhold is on, on both clocks. An answer's time leaves it out.
+struct heldtime {
+    std::int32_t seconds;
+    std::int64_t millis;
+};
+void conhold(bool on);
+heldtime conheld();
 // Bytes written to the terminal at every way out, after the raw mode is
 // undone (the scroll region given back, the cursor on the last row).
 void conundo(const char *bytes);

@@ -1,43 +1,38 @@
-// Output helpers and key input. Everything written collects in one buffer
-// that reaches the console before every key read, before a pause and at
-// exit, so a screen arrives in one write while every prompt is still seen
-// before the key that answers it.
+// Output helpers and key input. Everything written is held by the console
+// until every key read, a pause and exit, so a screen arrives in one write
+// while every prompt is still seen before the key that answers it.
 #include "term/term.h"
 #include "term/console.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <termcap.h>
 
-static std::string outbuf;
 static const char *colormemo;
 
 void flushout()
 {
-    if (outbuf.empty())
-        return;
-    conwrite(outbuf.data(), outbuf.size());
-    outbuf.clear();
+    conflush();
 }
 
 void putbytes(const char *s, std::size_t n)
 {
-    outbuf.append(s, n);
+    conwrite(s, n);
 }
 
 void putstr(const char *s)
 {
-    outbuf.append(s);
+    conwrite(s, std::strlen(s));
 }
 
 void putkanji(unsigned char first, unsigned char second)
 {
-    outbuf.push_back(static_cast<char>(first));
+    const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
     // A cell cut short by the end of its file has a NUL second byte; no
     // NUL ever goes to the terminal.
-    if (second != 0)
-        outbuf.push_back(static_cast<char>(second));
+    conwrite(pair, second != 0 ? 2 : 1);
 }
 
 // Formats into a buffer that grows with the text: a lesson name of any
@@ -56,11 +51,11 @@ void putfmt(const char *fmt, ...)
         return;
     }
     if (static_cast<std::size_t>(n) < sizeof small) {
-        outbuf.append(small, static_cast<std::size_t>(n));
+        conwrite(small, static_cast<std::size_t>(n));
     } else {
         std::string big(static_cast<std::size_t>(n) + 1, '\0');
         std::vsnprintf(big.data(), big.size(), fmt, again);
-        outbuf.append(big.data(), static_cast<std::size_t>(n));
+        conwrite(big.data(), static_cast<std::size_t>(n));
     }
     va_end(again);
 }
@@ -80,6 +75,13 @@ void dellines(std::int16_t n)
         putstr(DL);
 }
 
+void scrollwork(std::int16_t n)
+{
+    moveto(0, scrolltop);
+    dellines(n);
+    moveto(0, workrow);
+}
+
 void setcolor(const char *s)
 {
     if (s == colormemo)
@@ -93,10 +95,15 @@ void resetcolor(const char *s)
     colormemo = s;
 }
 
+// The console flushes the output before it waits. A screen that was lost
+// is reported once the new size is in force, so the caller draws for it.
 int getkey()
 {
-    flushout();
     int c = conread();
+    if (c == conscreenlost) {
+        takesize();
+        return keyredraw;
+    }
     if (c < 0)
         fatal();
     return c == 3 ? -1 : c;

@@ -46,11 +46,22 @@ void conwrite(const char *s, std::size_t n)
     writeall(out.data(), out.size() - ol);
 }
 
+void conflush() {}
+
 // The shared code linked in here has readers of keys and clocks that
 // this program never calls.
 int conread()
 {
     return -1;
+}
+
+void conlost() {}
+
+void conhold(bool) {}
+
+heldtime conheld()
+{
+    return {0, 0};
 }
 
 std::int32_t conclock()

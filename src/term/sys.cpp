@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 bool writeall(int fd, const char *s, std::size_t n)
@@ -11,6 +12,11 @@ bool writeall(int fd, const char *s, std::size_t n)
         if (w < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN) {
+                struct pollfd p = {fd, POLLOUT, 0};
+                if (poll(&p, 1, -1) >= 0 || errno == EINTR)
+                    continue;
+            }
             return false;
         }
         s += w;

@@ -7,8 +7,9 @@
 #include <iconv.h>
 #include <sys/types.h>
 
-// Writes all n bytes, going on after a signal; false with errno set when
-// a write fails.
+// Writes all n bytes, going on after a signal and waiting while a
+// descriptor left non-blocking by another program cannot take more (the
+// output is retried, never cut); false with errno set when a write fails.
 bool writeall(int fd, const char *s, std::size_t n);
 
 // open(2) with O_NONBLOCK for the open alone, so that a FIFO with nobody

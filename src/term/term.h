@@ -27,6 +27,10 @@ void initterm();
 
 void moveto(std::int16_t col, std::int16_t row);
 void dellines(std::int16_t n);
+// Makes room for something new in the work area: n lines deleted at
+// scrolltop, so that the rows below move up and the chart stays, and the
+// cursor at column 0 of workrow.
+void scrollwork(std::int16_t n);
 // Writes s unless it is the colour written last (compared as pointers).
 void setcolor(const char *s);
 // Sets the colour memo without writing anything: the chart assumes normal
@@ -38,8 +42,12 @@ void putbytes(const char *s, std::size_t n);
 void putkanji(unsigned char first, unsigned char second);
 void putfmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Flushes the output, then reads one key: 0..255, Ctrl-C as -1. End of
-// input is not a key: it ends the program through fatal().
+// Flushes the output, then reads one key: 0..255, Ctrl-C as -1, or
+// keyredraw when the screen was lost (the window changed size, or the
+// program went on after a stop): the new size is in force, and the caller
+// draws what it showed again. End of input is not a key: it ends the
+// program through fatal().
+constexpr int keyredraw = -2;
 int getkey();
 
 // Hands everything written so far to the console.
@@ -50,3 +58,6 @@ void flushout();
 void chartregion();
 // Gives the whole screen back before the run summary.
 void wholescreen();
+// Takes the window's size again, after a change: the rows, and the bytes
+// that give the screen back at exit.
+void takesize();

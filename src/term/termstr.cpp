@@ -122,18 +122,30 @@ static void loadcaps()
             *c.str = s;
 }
 
-// Stays at the default where the entry has no line count. A count beyond
-// what a row can hold is cut to the largest row, not wrapped.
-static void loadlines()
+// A count beyond what a row can hold is cut to the largest row, not
+// wrapped.
+static void setlines(int li)
 {
-    int li = tgetnum(const_cast<char *>("li"));
-    if (li < 0)
-        li = 24;
     if (li > INT16_MAX)
         li = INT16_MAX;
     termlines = static_cast<std::int16_t>(li);
     scrolltop = 17;
     workrow = static_cast<std::int16_t>(li - 3);
+}
+
+// Stays at the default where the entry has no line count.
+static void loadlines()
+{
+    int li = tgetnum(const_cast<char *>("li"));
+    setlines(li < 0 ? 24 : li);
+}
+
+// Without an entry the window still tells its height where it can.
+static void windowlines()
+{
+    int li = conlines();
+    if (li > 0)
+        setlines(li);
 }
 
 void initterm()
@@ -143,13 +155,16 @@ void initterm()
     if (name != nullptr && std::strcmp(name, "unknown") == 0)
         name = "kterm";
     setdefaults();
-    if (name == nullptr)
+    if (name == nullptr) {
+        windowlines();
         return;
+    }
     // The library keeps the entry itself; the buffer is only its argument.
     char entry[1024];
     if (tgetent(entry, name) != 1) {
         putfmt(msgnoentry, name);
         putstr(msgdefaults);
+        windowlines();
         return;
     }
     loadlines();
@@ -159,26 +174,47 @@ void initterm()
 // The bytes that give the whole screen back while a region is set.
 static std::string regionundo;
 
+static std::int16_t lastrow()
+{
+    return static_cast<std::int16_t>(termlines - 1);
+}
+
+// tgoto answers in one buffer of its own, so each answer is copied before
+// the next question. The library takes the bottom row as its column
+// argument.
+static std::string wholeregion()
+{
+    std::string undo;
+    if (const char *whole = tgoto(CS, lastrow(), 0))
+        undo = whole;
+    if (const char *bottom = tgoto(CM, 0, lastrow()))
+        undo += bottom;
+    return undo;
+}
+
 void chartregion()
 {
     if (CS == nullptr || termlines < 20)
         return;
-    std::int16_t lastrow = static_cast<std::int16_t>(termlines - 1);
-    // The library takes the bottom row as its column argument.
-    // tgoto answers in one buffer of its own, so each answer is copied
-    // before the next question.
-    const char *set = tgoto(CS, lastrow, scrolltop);
+    const char *set = tgoto(CS, lastrow(), scrolltop);
     if (set == nullptr)
         return;
     std::string region = set;
-    std::string undo;
-    if (const char *whole = tgoto(CS, lastrow, 0))
-        undo = whole;
-    if (const char *bottom = tgoto(CM, 0, lastrow))
-        undo += bottom;
+    std::string undo = wholeregion();
     putstr(region.c_str());
     conundo(undo.c_str());
     regionundo = undo;
+}
+
+// The region set for the old size is still in force until the screen is
+// drawn again; giving it back must already cover the new one.
+void takesize()
+{
+    windowlines();
+    if (regionundo.empty())
+        return;
+    regionundo = wholeregion();
+    conundo(regionundo.c_str());
 }
 
 // What follows the last pass (the run summary) is not laid out below the

@@ -1,6 +1,7 @@
 // The pass header and its wait, the model line, the answer entry with its
 // end keys and limits, the timing, and the drill of a small lesson built
 // here, all on the fake console.
+#include "chart/chart.h"
 #include "support/text.h"
 #include "drill/drill.h"
 #include "base/base.h"
@@ -297,6 +298,32 @@ TEST_F(drilltest, interruptedpass)
     EXPECT_EQ(passseconds, 9);
     EXPECT_EQ(passinterrupted, 1);
     EXPECT_EQ(nextkey(), 'Z');
+}
+
+// The screen lost in the middle of an answer, after a stop of 30 seconds:
+// drawn again, the model line comes back with the blanks of the keys so
+// far, the answer goes on whole, and the time stopped is not charged.
+TEST_F(drilltest, screenlostinananswer)
+{
+    cstrings l({hi + hon});
+    chartshown(nullptr);
+    blankecho = 1;
+    fakeclock(100, 1);
+    fakeheld(0, 0);
+    fakekeys(hi + hon + "\r");
+    fakelost(2, 30);
+    drill(l.get());
+    std::string out = fakeoutput();
+    std::string model = modelstart + hisjis + honsjis + "\n";
+    std::size_t again = out.find("<cl>");
+    ASSERT_NE(again, std::string::npos) << out;
+    EXPECT_EQ(out.substr(0, again), model + "  ");
+    EXPECT_NE(out.find(model + "  ", again), std::string::npos) << out;
+    EXPECT_EQ(count(out, model), 2u);
+    EXPECT_EQ(passkeys, 4);
+    EXPECT_EQ(passerrors, 0);
+    EXPECT_EQ(passseconds, 5);
+    fakeheld(0, 0);
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ struct running {
     bool ended = false;
     int waitstatus = 0;
     steady::time_point deadline;
+    bool reading = true;
+    int holder = -1;   // the terminal's other end, holding its output
+    steady::time_point signalled;
+    bool sentsignal = false;
+    steady::time_point endedat;
 };
 
 // The job-control parent: puts the program in a group of its own in the
@@ -76,6 +81,12 @@ void jobparent(int report)
         dup2(pipein, STDIN_FILENO);
         close(pipein);
     }
+    // Nothing of the test's own stays open in the program or in the
+    // job-control parent, which never execs: a FIFO's writer held by the
+    // test would otherwise never let its reader see the end.
+    for (int fd = 3; fd < 1024; fd++)
+        if (fd != report)
+            close(fd);
     if (r.noctty) {
         // Giving up the terminal sends SIGHUP to ourselves as leader.
         signal(SIGHUP, SIG_IGN);
@@ -103,7 +114,7 @@ void jobparent(int report)
 
 void readsome(running &run, int ms)
 {
-    if (run.master < 0) {
+    if (run.master < 0 || !run.reading) {
         if (ms > 0)
             poll(nullptr, 0, ms);
         return;
@@ -124,8 +135,10 @@ void checkend(running &run)
 {
     if (run.ended)
         return;
-    if (waitpid(run.pid, &run.waitstatus, WNOHANG) == run.pid)
+    if (waitpid(run.pid, &run.waitstatus, WNOHANG) == run.pid) {
         run.ended = true;
+        run.endedat = steady::now();
+    }
 }
 
 bool pastdeadline(running &run)
@@ -158,6 +171,7 @@ bool stopped(running &run)
     if (WIFSTOPPED(st))
         return true;
     run.ended = true;
+    run.endedat = steady::now();
     run.waitstatus = st;
     return false;
 }
@@ -193,9 +207,24 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
     }
     if (!s.keys.empty() && run.input >= 0)
         writeall(run.input, s.keys);
+    if (s.rows > 0 && run.master >= 0) {
+        struct winsize ws {};
+        ws.ws_row = static_cast<unsigned short>(s.rows);
+        ws.ws_col = static_cast<unsigned short>(s.cols);
+        ioctl(run.master, TIOCSWINSZ, &ws);
+    }
+    if (s.stopreading && run.master >= 0) {
+        run.reading = false;
+        run.holder = open(ptsname(run.master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (run.holder >= 0)
+            ioctl(run.holder, TCXONC, TCOOFF);
+    }
     // A job goes on when its parent does, which passes SIGCONT on.
-    if (s.signal != 0)
+    if (s.signal != 0) {
+        run.signalled = steady::now();
+        run.sentsignal = true;
         kill(s.signal == SIGCONT ? run.pid : run.program, s.signal);
+    }
     if (s.waitstopped && !waituntil(run, [&] { return stopped(run); })) {
         run.out.timedout = true;
         return false;
@@ -262,7 +291,7 @@ ptyresult runpty(const ptyrun &r)
         close(pipefd[0]);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
-    running run{r, out, master, -1, pid, program, false, 0, {}};
+    running run{r, out, master, -1, pid, program, false, 0, {}, true, -1, {}, false, {}};
     run.input = r.inputpipe ? pipefd[1] : master;
     run.deadline = steady::now() + std::chrono::milliseconds(r.timeoutms);
 
@@ -278,8 +307,16 @@ ptyresult runpty(const ptyrun &r)
         kill(pid, SIGCONT);
         waitpid(pid, &run.waitstatus, 0);
     }
+    if (run.ended && run.sentsignal)
+        out.endms = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(run.endedat - run.signalled).count());
     // What the program wrote last is still in the master; the slave is
     // closed now, so reading ends with EIO once it has all been read.
+    run.reading = true;
+    if (run.holder >= 0) {
+        ioctl(run.holder, TCXONC, TCOON);
+        close(run.holder);
+    }
     if (run.master >= 0) {
         readsome(run, 50);
         out.haveafter = tcgetattr(run.master, &out.after) == 0;

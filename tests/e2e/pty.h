@@ -31,8 +31,16 @@ struct ptystep {
     std::string keys;
     // Then send this signal to the program (0: none).
     int signal = 0;
+    // Then give the window this size (0: unchanged); the terminal tells
+    // the foreground job with SIGWINCH.
+    int rows = 0;
+    int cols = 0;
     // Then wait until the program has stopped (after a SIGTSTP).
     bool waitstopped = false;
+    // Then stop reading the terminal, and hold its output as a terminal
+    // held by flow control does, so that every write of the program waits
+    // for a reader that never comes, however much room the buffers have.
+    bool stopreading = false;
     // Then wait this long, for what cannot be seen in the output.
     int pausems = 0;
     // Then record the slave's settings in ptyresult::snapshots.
@@ -57,6 +65,14 @@ inline ptystep sendsignal(int sig)
 {
     ptystep s;
     s.signal = sig;
+    return s;
+}
+
+inline ptystep resize(int rows, int cols = 80)
+{
+    ptystep s;
+    s.rows = rows;
+    s.cols = cols;
     return s;
 }
 
@@ -92,6 +108,7 @@ struct ptyresult {
     struct termios before {};
     struct termios after {};
     bool haveafter = false;   // false when the master was closed
+    int endms = -1;       // from the last signal sent to the program's end
     std::vector<struct termios> snapshots;
 };
 

@@ -195,6 +195,12 @@ TEST_F(reliability, oddterminalsandwindows)
         {"a window of one line", "xterm", 1, 80, nullptr, true},
         {"a window of one column", "xterm", 24, 1, nullptr, true},
         {"a window of 20 lines", "xterm", 20, 80, nullptr, true},
+        // The pass report's four lines stand between the chart and the
+        // header only from 24 lines on.
+        {"a window of 23 lines", "xterm", 23, 80, nullptr, true},
+        {"a window of 21 lines", "xterm", 21, 80, nullptr, true},
+        {"a window of 23 lines, TERM not set", nullptr, 23, 80, nullptr, true},
+        {"a window of 24 lines, TERM not set", nullptr, 24, 80, nullptr, false},
         {"a window of 1000 lines", "xterm", 1000, 200, nullptr, false},
         {"LINES of 1 in a common window", "xterm", 24, 80, "1", true},
         {"an entry of no lines", "varku-e2e-li0", 24, 80, nullptr, false},

@@ -36,12 +36,12 @@ static void expectraw(const struct termios &t)
 }
 
 // Keys arrive as the bytes typed: Return is 13, Ctrl-C is -1 and does not
-// interrupt, Ctrl-Z and Ctrl-\ are keys too, 255 comes through whole.
+// interrupt, Ctrl-\ is a key too, 255 comes through whole.
 TEST(term, rawkeys)
 {
-    ptyresult out = runpty(probe({snapshot("ready\r\n"), waitfor("", "\r\x03\x1a\x1c\xff" "q")}));
+    ptyresult out = runpty(probe({snapshot("ready\r\n"), waitfor("", "\r\x03\x1c\xff" "q")}));
     EXPECT_EQ(out.status, 0) << describe(out);
-    EXPECT_NE(out.output.find("key 13\r\nkey -1\r\nkey 26\r\nkey 28\r\nkey 255\r\nkey 113\r\n"),
+    EXPECT_NE(out.output.find("key 13\r\nkey -1\r\nkey 28\r\nkey 255\r\nkey 113\r\n"),
               std::string::npos)
         << describe(out);
     ASSERT_EQ(out.snapshots.size(), 1u);
@@ -183,6 +183,29 @@ TEST(term, scrollregion)
     EXPECT_EQ(out.signal, SIGTERM) << describe(out);
     EXPECT_EQ(out.output.substr(out.output.size() - undo.size()), undo) << describe(out);
     EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+// Ctrl-Z from the keyboard is no key: the program stops with the terminal
+// as it was found, and on going on the reader of keys learns that the
+// screen was lost, once, in raw mode again. A size change comes up the
+// same way, with the new rows in force.
+TEST(term, stopsandsizechangesreachthereader)
+{
+    ptystep stop;
+    stop.waitfor = "ready\r\n";
+    stop.keys = "\x1a";
+    stop.waitstopped = true;
+    stop.snapshot = true;
+    ptyrun r = probe({stop, sendsignal(SIGCONT), snapshot("redraw 17 21\r\n"), resize(30),
+                      waitfor("redraw 17 27\r\n", "q")});
+    r.jobcontrol = true;
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(out.output.find("key 26"), std::string::npos) << describe(out);
+    EXPECT_EQ(out.output.find("redraw 17 21\r\nkey"), std::string::npos) << describe(out);
+    ASSERT_EQ(out.snapshots.size(), 2u) << describe(out);
+    EXPECT_TRUE(sameterm(out.before, out.snapshots[0]));
+    expectraw(out.snapshots[1]);
 }
 
 // Without a scroll region in the entry, asking for one writes nothing and

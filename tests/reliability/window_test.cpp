@@ -27,8 +27,10 @@ namespace {
 const char entries[] =
     "varku-rel-li0|no lines,\n\tlines#0,\n"
     "varku-rel-li10|ten lines,\n\tlines#10,\n"
-    "varku-rel-li21|the smallest screen,\n\tlines#21,\n"
-    "varku-rel-li20|one line short,\n\tlines#20,\n"
+    "varku-rel-li21|too short for the pass report,\n\tlines#21,\n"
+    "varku-rel-li20|short of the work area,\n\tlines#20,\n"
+    "varku-rel-li23|one line short,\n\tlines#23,\n"
+    "varku-rel-li24|the smallest screen,\n\tlines#24,\n"
     "varku-rel-huge|more lines than a row can count,\n\tlines#100000,\n"
     "varku-rel-li30|thirty lines,\n\tlines#30,\n"
     "varku-rel-neg|patched to a negative count below,\n\tlines#24,\n"
@@ -113,7 +115,7 @@ protected:
     static std::string refusal()
     {
         return std::string(GREEN) + " varku : Zekin Trainer  version 3.99999\n\n" + NORMAL +
-               sjis("画面が小さすぎます. ") + YELLOW + "80" + NORMAL + sjis("桁, ") + YELLOW + "21" +
+               sjis("画面が小さすぎます. ") + YELLOW + "80" + NORMAL + sjis("桁, ") + YELLOW + "24" +
                NORMAL + sjis("行以上の画面で起動して下さい.\n");
     }
 };
@@ -128,8 +130,10 @@ struct windowcase {
 
 const windowcase windowcases[] = {
     {"a common terminal", 24, 80, nullptr, nullptr, false},
-    {"the smallest window", 21, 80, nullptr, nullptr, false},
-    {"one line short", 20, 80, nullptr, nullptr, true},
+    {"the smallest window", 24, 80, nullptr, nullptr, false},
+    {"one line short", 23, 80, nullptr, nullptr, true},
+    {"a window of 21 lines, which loses the pass report", 21, 80, nullptr, nullptr, true},
+    {"a window of 20 lines", 20, 80, nullptr, nullptr, true},
     {"one column short", 24, 79, nullptr, nullptr, true},
     {"a window of one line", 1, 80, nullptr, nullptr, true},
     {"a window of one column", 24, 1, nullptr, nullptr, true},
@@ -141,8 +145,10 @@ const windowcase windowcases[] = {
     // The library itself takes 24 for a count of 0.
     {"an entry of no lines", 0, 0, "varku-rel-li0", nullptr, false},
     {"an entry of ten lines", 0, 0, "varku-rel-li10", nullptr, true},
-    {"an entry one line short", 0, 0, "varku-rel-li20", nullptr, true},
-    {"an entry of 21 lines", 0, 0, "varku-rel-li21", nullptr, false},
+    {"an entry of 20 lines", 0, 0, "varku-rel-li20", nullptr, true},
+    {"an entry of 21 lines", 0, 0, "varku-rel-li21", nullptr, true},
+    {"an entry one line short", 0, 0, "varku-rel-li23", nullptr, true},
+    {"an entry of 24 lines", 0, 0, "varku-rel-li24", nullptr, false},
     {"an entry of 100000 lines", 0, 0, "varku-rel-huge", nullptr, false},
     {"an entry with a negative count: 24", 0, 0, "varku-rel-neg", nullptr, false},
     {"an entry with no strings: the defaults", 24, 80, "varku-rel-bare", nullptr, false},

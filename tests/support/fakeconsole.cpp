@@ -5,6 +5,8 @@
 #include "term/console.h"
 #include "term/term.h"
 
+#include <vector>
+
 static std::string keys;
 static std::size_t keyat;
 static std::string captured;
@@ -12,11 +14,32 @@ static std::string undo;
 static std::int32_t clocknow, clockstep;
 static std::int64_t millisnow;
 static int winlines, wincolumns;
+struct lostevent {
+    std::size_t before;
+    std::int32_t stopped;
+};
+static std::vector<lostevent> lostat;
+static bool lostnow;
+static std::int32_t heldsec;
+static std::int64_t heldms;
 
 void fakekeys(const std::string &k)
 {
     keys = k;
     keyat = 0;
+    lostat.clear();
+    lostnow = false;
+}
+
+void fakelost(std::size_t before, std::int32_t stopped)
+{
+    lostat.push_back({before, stopped});
+}
+
+void fakeheld(std::int32_t seconds, std::int64_t millis)
+{
+    heldsec = seconds;
+    heldms = millis;
 }
 
 std::string fakeoutput()
@@ -76,8 +99,23 @@ void conwrite(const char *s, std::size_t n)
     captured.append(s, n);
 }
 
+void conflush() {}
+
 int conread()
 {
+    if (lostnow) {
+        lostnow = false;
+        return conscreenlost;
+    }
+    for (auto it = lostat.begin(); it != lostat.end(); ++it)
+        if (it->before == keyat) {
+            clocknow += it->stopped;
+            millisnow += it->stopped * 1000;
+            heldsec += it->stopped;
+            heldms += it->stopped * 1000;
+            lostat.erase(it);
+            return conscreenlost;
+        }
     if (keyat >= keys.size())
         return -1;
     clocknow += clockstep;
@@ -93,6 +131,18 @@ std::int32_t conclock()
 std::int64_t conmillis()
 {
     return millisnow;
+}
+
+void conlost()
+{
+    lostnow = true;
+}
+
+void conhold(bool) {}
+
+heldtime conheld()
+{
+    return {heldsec, heldms};
 }
 
 void conundo(const char *bytes)

@@ -13,6 +13,12 @@ struct fatalexit {
 
 // Keys that conread hands out in order; after the last one, end of input.
 void fakekeys(const std::string &keys);
+// Before the key at index before (into the keys of the last fakekeys),
+// conread reports the screen lost once, after a stop of that many seconds
+// (the clocks and the time held move on by it).
+void fakelost(std::size_t before, std::int32_t stopped = 0);
+// What conheld reports.
+void fakeheld(std::int32_t seconds, std::int64_t millis);
 // Everything written since the last call (flushed first), then cleared.
 std::string fakeoutput();
 // The clock: conclock returns the time, which advances by step seconds at

@@ -128,6 +128,23 @@ TEST_F(termstrings, noterm)
     EXPECT_EQ(workrow, 21);
 }
 
+// Without TERM, or without an entry, the rows follow the window where it
+// reports its size.
+TEST_F(termstrings, notermtakesthewindow)
+{
+    fakewindow(30, 80);
+    for (const char *t : {static_cast<const char *>(nullptr), "varku-no-such-terminal"}) {
+        if (t != nullptr)
+            setenv("TERM", t, 1);
+        else
+            unsetenv("TERM");
+        initterm();
+        EXPECT_EQ(scrolltop, 17);
+        EXPECT_EQ(workrow, 27) << (t != nullptr ? t : "no TERM");
+    }
+    fakewindow(0, 0);
+}
+
 TEST_F(termstrings, missingentry)
 {
     load("varku-no-such-terminal");
@@ -224,6 +241,25 @@ TEST_F(termstrings, scrollregion)
     chartregion();
     EXPECT_EQ(fakeoutput(), "\x1b[18;30r");
     EXPECT_EQ(fakeundo(), "\x1b[1;30r\x1b[30;1H");
+}
+
+// A size taken again moves the rows and the bytes that give the screen
+// back, and writes nothing; a window that reports no size changes nothing.
+TEST_F(termstrings, takesize)
+{
+    load("varku-cs");
+    chartregion();
+    fakeoutput();
+    fakewindow(40, 100);
+    takesize();
+    EXPECT_EQ(fakeoutput(), "");
+    EXPECT_EQ(workrow, 37);
+    EXPECT_EQ(fakeundo(), "\x1b[1;40r\x1b[40;1H");
+    fakewindow(0, 0);
+    takesize();
+    EXPECT_EQ(workrow, 37);
+    chartregion();
+    EXPECT_EQ(fakeoutput(), "\x1b[18;40r");
 }
 
 // Without cs, or with fewer than 20 lines, nothing is written.

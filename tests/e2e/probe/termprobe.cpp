@@ -7,6 +7,8 @@
 //   c  clear, draw a 17-row chart with a title beside it, set the region
 //   p  a pass report: six lines deleted below the chart, four written
 //      from workrow on (past the last row of a 24-line screen)
+// A screen lost (a size change, a stop) sets the region again and reports
+// the rows in force.
 // End of input ends it through getkey like any other reader of keys.
 #include "term/term.h"
 #include "term/console.h"
@@ -34,14 +36,17 @@ int main()
     putstr("ready\n");
     for (;;) {
         int c = getkey();
+        if (c == keyredraw) {
+            chartregion();
+            putfmt("redraw %d %d\n", scrolltop, workrow);
+            continue;
+        }
         if (c == 'c') {
             drawchart();
             continue;
         }
         if (c == 'p') {
-            moveto(0, scrolltop);
-            dellines(6);
-            moveto(0, workrow);
+            scrollwork(6);
             putstr("\nreport a\nreport b\nreport c\nreport d\n");
             continue;
         }
