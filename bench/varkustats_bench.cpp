@@ -50,15 +50,27 @@ static std::string makelog(std::size_t records)
     return log;
 }
 
-static void readmillion(benchmark::State &state)
+// The log in a file already unlinked, read from its start at each lseek;
+// -1 (and the benchmark skipped) when it cannot be written.
+static int logfile(benchmark::State &state, const std::string &log)
 {
     char path[] = "/tmp/varkubenchXXXXXX";
     int fd = mkstemp(path);
-    std::string log = makelog(1000000);
+    if (fd >= 0)
+        unlink(path);
     if (fd < 0 || write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) {
         state.SkipWithError("cannot write the log");
-        return;
+        return -1;
     }
+    return fd;
+}
+
+static void readmillion(benchmark::State &state)
+{
+    std::string log = makelog(1000000);
+    int fd = logfile(state, log);
+    if (fd < 0)
+        return;
     std::int64_t damaged = 0;
     for (auto _ : state) {
         lseek(fd, 0, SEEK_SET);
@@ -69,7 +81,6 @@ static void readmillion(benchmark::State &state)
         benchmark::DoNotOptimize(st.days.size());
     }
     close(fd);
-    unlink(path);
     if (damaged != 0)
         state.SkipWithError("the generated log did not read cleanly");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -77,5 +88,76 @@ static void readmillion(benchmark::State &state)
     state.counters["records"] = 1000000;
 }
 BENCHMARK(readmillion)->Unit(benchmark::kMillisecond);
+
+// Logs crafted to make a reader that searches lists take quadratic time:
+// every line of an unknown run after as many runs as lines; characters
+// that each stand once on the same few cells; a lesson name for each line.
+enum crafted { orphanruns, distinctchars, distinctlessons };
+
+static void addchar(std::string &s, unsigned cp)
+{
+    s += static_cast<char>(0xe0 | cp >> 12);
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+    s += static_cast<char>(0x80 | (cp & 0x3f));
+}
+
+static std::string craftline(crafted kind, std::size_t n)
+{
+    std::string id = std::to_string(1797584400 + n) + "." + std::to_string(n % 32768);
+    if (kind == orphanruns && n % 2 == 0)
+        return "R\t1797584400\t" + id + "\tqwerty\t" + layout + "\t3.99999\n";
+    std::string run = kind == orphanruns ? "x" + id : "1797584400.1";
+    std::string lesson = kind == distinctlessons ? "lesson " + std::to_string(n) : "lesson 12";
+    std::string text, pairs, whole;
+    for (unsigned c = 0; c < 20; c++) {
+        // Distinct characters: each (cell, character) once, among the
+        // 0x5200 CJK ideographs.
+        auto at = static_cast<unsigned>(n * 20 + c);
+        unsigned cell = at % 1600;
+        unsigned cp = 0x4e00 + (kind == distinctchars ? at / 1600 % 0x5200 : cell);
+        addchar(text, cp);
+        pairs += layout[cell / 40];
+        pairs += layout[cell % 40];
+        whole += '1';
+    }
+    return "L\t1797584410\t" + run + "\t" + lesson + "\t" + text + "\t" + pairs + "\t" + pairs +
+           "\t0\t12\t11873\t" + whole + "\n";
+}
+
+static std::string craftlog(crafted kind, std::size_t bytes)
+{
+    std::string log = "varku-log\t1\tqwerty\n";
+    log += "R\t1797584400\t1797584400.1\tqwerty\t" + std::string(layout) + "\t3.99999\n";
+    for (std::size_t n = 0; log.size() < bytes; n++)
+        log += craftline(kind, n);
+    return log;
+}
+
+// Argument 0: the kind; argument 1: the size in MB.
+static void readcrafted(benchmark::State &state)
+{
+    auto kind = static_cast<crafted>(state.range(0));
+    int fd = logfile(state, craftlog(kind, static_cast<std::size_t>(state.range(1)) << 20));
+    if (fd < 0)
+        return;
+    std::int64_t records = 0;
+    for (auto _ : state) {
+        lseek(fd, 0, SEEK_SET);
+        statsquery q;
+        if (kind == distinctlessons)
+            q.lesson = "lesson 12";
+        logstats st;
+        readlog(fd, q, st);
+        records = st.records;
+        benchmark::DoNotOptimize(st.chars.size());
+    }
+    close(fd);
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(readcrafted)
+    ->ArgsProduct({{orphanruns, distinctchars, distinctlessons}, {20, 40}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 BENCHMARK_MAIN();

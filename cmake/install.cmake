@@ -22,6 +22,9 @@ set_target_properties(${varku_installed} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${P
 add_custom_target(programs)
 add_dependencies(programs ${varku_installed})
 install(FILES data/zekin.tbl data/OKKRATXT DESTINATION lib/varku OPTIONAL)
+# What varku-mkbook makes a course of, where it looks by default.
+install(FILES data/words.txt data/sentences.txt data/blocklist.txt data/sources/chars.tsv
+  DESTINATION lib/varku OPTIONAL)
 
 # Pages are installed compressed, as Debian's policy asks; -n keeps the
 # name and time out of the file, so that a rebuild gives the same bytes.

@@ -16,6 +16,19 @@
 const char version[] = "3.99999";
 const char *libdir = VARKU_LIBDIR;
 
+// Anything else that opens (a device such as /dev/zero, a terminal) is no
+// text: it could be read for ever with the keyboard raw, so the program
+// ends with a message instead. The open neither waits for a device nor
+// makes a terminal the controlling one.
+static void refusedevice(int fd, const struct stat &st, const std::string &name)
+{
+    if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))
+        return;
+    close(fd);
+    putfmt(msgnotafile, caretform(name.c_str()).c_str());
+    fatal();
+}
+
 // Opens name for reading unless it is a directory: fopen opens one, and
 // the read then fails, where the search must go on instead. The open does
 // not wait for a FIFO's writer: nobody writing it would hold the program
@@ -24,7 +37,7 @@ const char *libdir = VARKU_LIBDIR;
 // text. The mode is always "r" in this program.
 static FILE *openfile(const std::string &name, const char *mode)
 {
-    int fd = openunblocked(name.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openunblocked(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return nullptr;
     struct stat st;
@@ -32,6 +45,7 @@ static FILE *openfile(const std::string &name, const char *mode)
         close(fd);
         return nullptr;
     }
+    refusedevice(fd, st, name);
     FILE *fp = fdopen(fd, mode);
     if (fp == nullptr)
         close(fd);

@@ -57,7 +57,7 @@ static bool endswait(int key)
 static void showhead(const char *name, std::int16_t remaining, std::int16_t total)
 {
     scrollwork(2);
-    putfmt(headname, CYAN, name, NORMAL);
+    putfmt(headname, CYAN, caretform(name).c_str(), NORMAL);
     if (total > 1)
         putfmt(headcount, total, total - remaining + 1);
     putstr(headprompt);
@@ -112,7 +112,7 @@ void showmodel(const char *line)
         // A line of an odd number of single-byte characters ends in one
         // character of its own; its NUL must not reach the screen.
         if (p[1] == '\0') {
-            putbytes(p, 1);
+            putshown(p, 1);
             break;
         }
         const unsigned char *k = pairchar(static_cast<unsigned char>(p[0]),
@@ -120,7 +120,7 @@ void showmodel(const char *line)
         if (k != nullptr)
             putkanji(k[0], k[1]);
         else
-            putbytes(p, 2);
+            putshown(p, 2);
     }
     putstr("\n");
     flushout();

@@ -11,6 +11,7 @@
 #include "log/practicelog.h"
 #include "table/table.h"
 #include "term/console.h"
+#include "term/sys.h"
 #include "term/term.h"
 
 #include <cstdio>
@@ -129,6 +130,7 @@ static void heapexhausted()
 // the command line, and the lesson runs on.
 int varkumain(int argc, char **argv)
 {
+    openstdfds();
     std::set_new_handler(heapexhausted);
     // An empty VARKU is a setting too, not a missing one.
     if (const char *dir = std::getenv("VARKU"))

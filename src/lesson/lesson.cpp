@@ -6,15 +6,19 @@
 // A line longer than one read (126 bytes with its newline) is read in
 // pieces, and each piece is a line of its own: lessons are written to fit.
 #include "lesson/lesson.h"
+#include "lesson/fromutf8.h"
 #include "lesson/lessonmsg.h"
 #include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 // A piece is at most linesize - 1 bytes, its newline included, so that
 // a line's stroke pairs stay within the 126 keys that an answer holds
@@ -25,6 +29,19 @@ constexpr int linesize = 127;
 // the stack.
 static textfile lessonfile;
 
+// Where the pieces of a lesson come from: the file as it is, or, once it
+// proved to be UTF-8, its lines converted into the table's encoding. A
+// converted line is cut into pieces as a line of the file would be, so
+// the limits on a line hold for what the table's encoding makes of it.
+struct converted {
+    bool on = false;
+    bool start = true;                 // a byte-order mark may stand first
+    std::string line;                  // the converted line being handed out
+    std::size_t at = 0;
+    std::vector<std::uint32_t> unheld; // its characters that no cell can hold
+};
+static converted conv;
+
 // A fatal exit in the middle of a read leaves its stream open; where the
 // program goes on after one (the tests do), the next open closes it.
 static void openlesson(FILE *fp)
@@ -32,6 +49,47 @@ static void openlesson(FILE *fp)
     if (lessonfile.fp != nullptr)
         std::fclose(lessonfile.fp);
     textopen(lessonfile, fp);
+    conv = converted{};
+}
+
+// The next whole line of the file, converted; false at the end of it.
+static bool convertline(textfile &tf)
+{
+    std::string raw;
+    char piece[linesize];
+    while (raw.empty() || raw.back() != '\n') {
+        if (!readtext(tf, piece, linesize))
+            break;
+        raw += piece;
+        if (conv.start && raw.size() >= 3) {
+            if (raw.compare(0, 3, "\xef\xbb\xbf") == 0)
+                raw.erase(0, 3);
+            conv.start = false;
+        }
+    }
+    if (raw.empty())
+        return false;
+    conv.line.clear();
+    conv.at = 0;
+    conv.unheld.clear();
+    fromutf8(raw, tableeuc, conv.line, conv.unheld);
+    return true;
+}
+
+// What readtext gives: at most size - 1 bytes, up to and including a
+// newline; 0 at the end of the file.
+static int nextpiece(textfile &tf, char *buf, int size)
+{
+    if (!conv.on)
+        return readtext(tf, buf, size);
+    while (conv.at == conv.line.size())
+        if (!convertline(tf))
+            return 0;
+    std::size_t n = std::min(static_cast<std::size_t>(size - 1), conv.line.size() - conv.at);
+    std::memcpy(buf, conv.line.data() + conv.at, n);
+    buf[n] = '\0';
+    conv.at += n;
+    return 1;
 }
 
 static void closelesson()
@@ -66,16 +124,30 @@ static char *copyline(const char *s, std::size_t len)
     return c;
 }
 
+// Where the last read stopped at an untypable character: its two bytes
+// as they stood in the piece, and the piece's own line if converted.
+static char untypedpair[2];
+
+// A converted line stands for a character that no cell can hold with the
+// two unheld bytes; the first of the line is the one met.
+[[noreturn]] static void reportuntyped()
+{
+    if (conv.on && static_cast<unsigned char>(untypedpair[0]) == unheldbyte && !conv.unheld.empty())
+        untypablecode(conv.unheld.front());
+    untypableat(untypedpair);
+}
+
 // The slots always end in an end mark, also while lines are still being
-// read, so that whatever was stored can be released.
-void readlines(char **slots, int room, textfile &tf)
+// read, so that whatever was stored can be released. False when a line
+// held an untypable character: reading stops there.
+static bool readpieces(char **slots, int room, textfile &tf)
 {
     if (room < 1)
         toomany();
     char buf[linesize];
     int n = 0;
     slots[0] = nullptr;
-    while (readtext(tf, buf, linesize)) {
+    while (nextpiece(tf, buf, linesize)) {
         if (buf[0] == '#')
             continue;
         // "L" is the first letter of the book's next header; a form feed
@@ -90,17 +162,28 @@ void readlines(char **slots, int room, textfile &tf)
             buf[--len] = '\0';
         if (n + 1 >= room)
             toomany();
-        tostroke(buf);
+        if (const char *bad = strokeline(buf)) {
+            untypedpair[0] = bad[0];
+            untypedpair[1] = bad[1];
+            return false;
+        }
         slots[n] = copyline(buf, len);
         slots[++n] = nullptr;
     }
+    return true;
+}
+
+void readlines(char **slots, int room, textfile &tf)
+{
+    if (!readpieces(slots, room, tf))
+        reportuntyped();
 }
 
 // Finds the first line that begins with the header text. The colon is part
 // of it, so lesson 1 does not match the header of lesson 10.
 static int findheader(textfile &tf, const std::string &header, char *buf)
 {
-    while (readtext(tf, buf, linesize))
+    while (nextpiece(tf, buf, linesize))
         if (std::strncmp(buf, header.c_str(), header.size()) == 0)
             return 1;
     return 0;
@@ -118,6 +201,57 @@ static char *makemarker(const char *buf, std::size_t at)
     return m;
 }
 
+// One reading of the open source: the lesson file whole (no header), or
+// the book's lesson under header. 1 when read, 0 when the book has no
+// such lesson, -1 when a line held an untypable character.
+static int readonce(char **slots, int room, const std::string *header)
+{
+    if (header == nullptr)
+        return readpieces(slots, room, lessonfile) ? 1 : -1;
+    char buf[linesize];
+    if (!findheader(lessonfile, *header, buf))
+        return 0;
+    if (room < 2) {
+        closelesson();
+        toomany();
+    }
+    slots[0] = makemarker(buf, header->size());
+    slots[1] = nullptr;
+    // The line under a header belongs to the book's layout, not the lesson.
+    nextpiece(lessonfile, buf, linesize);
+    return readpieces(slots + 1, room - 1, lessonfile) ? 1 : -1;
+}
+
+// A source that holds an untypable character as it is, but is UTF-8 from
+// its start to its end, is read again from its start, converted: it was
+// written by an editor of today, not in the table's encoding. Shift_JIS
+// and EUC-JP text is almost never UTF-8 as well, and a lesson that reads
+// as it is never comes here. Only a regular file can be read twice.
+static bool utf8again()
+{
+    FILE *fp = lessonfile.fp;
+    struct stat st;
+    if (conv.on || fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || std::fseek(fp, 0, SEEK_SET) != 0 ||
+        !validutf8(fp) || std::fseek(fp, 0, SEEK_SET) != 0)
+        return false;
+    textopen(lessonfile, fp);
+    conv = converted{};
+    conv.on = true;
+    return true;
+}
+
+static int readsource(char **slots, int room, const std::string *header)
+{
+    int r = readonce(slots, room, header);
+    if (r < 0 && utf8again()) {
+        freelesson(slots);
+        r = readonce(slots, room, header);
+    }
+    if (r < 0)
+        reportuntyped();
+    return r;
+}
+
 int readbook(char **slots, int room, const char *dir, const char *name)
 {
     std::string header = std::string("Lesson ") + name + ":";
@@ -126,37 +260,24 @@ int readbook(char **slots, int room, const char *dir, const char *name)
     if (fp == nullptr)
         return 0;
     openlesson(fp);
-    char buf[linesize];
-    if (!findheader(lessonfile, header, buf)) {
-        closelesson();
-        return 0;
-    }
-    if (room < 2) {
-        closelesson();
-        toomany();
-    }
-    slots[0] = makemarker(buf, header.size());
-    slots[1] = nullptr;
-    // The line under a header belongs to the book's layout, not the lesson.
-    readtext(lessonfile, buf, linesize);
-    readlines(slots + 1, room - 1, lessonfile);
+    int r = readsource(slots, room, &header);
     closelesson();
-    return 1;
+    return r;
 }
 
 void readlesson(char **slots, int room, const char *name)
 {
     if (FILE *fp = findfile(name, "r")) {
         openlesson(fp);
-        readlines(slots, room, lessonfile);
+        readsource(slots, room, nullptr);
         closelesson();
         return;
     }
     if (readbook(slots, room, libdir, name))
         return;
     workline();
-    putfmt(msgsearched, libdir);
-    putfmt(msgnotfound, name);
+    putfmt(msgsearched, caretform(libdir).c_str());
+    putfmt(msgnotfound, caretform(name).c_str());
     fatal();
 }
 

@@ -32,6 +32,8 @@
 inline constexpr char logmagic[] = "varku-log";
 inline constexpr int logversion = 1;
 inline constexpr int layoutkeys = 40;
+// The keys of an answer at most, and so of a line record's KEYS and ERRORS.
+inline constexpr std::int64_t maxlinekeys = 126;
 
 // Appends s escaped. With utf8 false only printable ASCII stands for
 // itself, for messages on a terminal whose charset is unknown.
@@ -83,6 +85,7 @@ struct headerrecord {
     std::string_view layoutname;
 };
 
+// TIME lies within the years 1970 to 9999 in every record.
 struct runrecord {
     std::int64_t time;
     std::string_view run, layoutname, layout, version;   // layout: 40 distinct keys
@@ -91,7 +94,7 @@ struct runrecord {
 struct linerecord {
     std::int64_t time;
     std::string_view run, lesson, text, pairs, keys;
-    std::int64_t errors, seconds, millis;              // errors, millis >= 0
+    std::int64_t errors, seconds, millis;              // errors 0..126, millis 0..2^31 - 1
     std::string_view whole;                            // unchecked
 };
 

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <unistd.h>
 
 // A cell's counts; a cell may carry other characters in other runs (another
@@ -20,20 +23,96 @@ struct cellstat {
     std::int64_t drilled = 0, whole = 0;
 };
 
-struct runlayout {
-    std::string id;
-    std::array<std::int8_t, 256> pos;
+// Key positions of a layout's characters, -1 for a character that is no key.
+using layoutpos = std::array<std::int8_t, 256>;
+
+// A crafted log may hold any number of runs and characters, so both are
+// found through hash tables: a search along a list would make such a log
+// take time quadratic in its length.
+struct idhash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+
+// The run ids sit one after another in one string and are found by open
+// addressing on their hashes: a log can name a new run on every other
+// line, and a table of one allocation per id spends its time in the
+// allocator and in cache misses, more the more runs it holds.
+struct runslot {
+    std::uint64_t hash;
+    std::uint64_t at;                  // the id in runindex::ids
+    std::uint32_t len;                 // 0: a free slot
+    std::uint32_t layout;              // into runindex::layouts
+};
+
+struct runindex {
+    std::string ids;
+    std::vector<runslot> slots;        // a power of two, at most half used
+    std::size_t used = 0;
+    std::unordered_map<std::string, std::uint32_t, idhash, std::equal_to<>> bylayout;
+    std::vector<layoutpos> layouts;
+    std::string lastid;                // the run of the last lookup
+    const layoutpos *last = nullptr;
+};
+
+// The counts of a character on a cell that holds another in this log:
+// open addressing on code * 65536 + cell, the counts in the slot.
+struct otherslot {
+    std::uint64_t key;
+    std::uint32_t drilled, whole;      // drilled 0: a free slot
+};
+
+struct othertable {
+    std::vector<otherslot> slots;      // a power of two, at most half used
+    std::size_t used = 0;
+};
+
+// The keys of a crafted log come close together; mixed, they spread.
+static std::size_t otherhome(std::uint64_t key, std::size_t mask)
+{
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9u;
+    key ^= key >> 32;
+    return static_cast<std::size_t>(key) & mask;
+}
+
+static otherslot &otherfind(othertable &t, std::uint64_t key)
+{
+    std::size_t mask = t.slots.size() - 1;
+    std::size_t i = otherhome(key, mask);
+    while (t.slots[i].drilled != 0 && t.slots[i].key != key)
+        i = (i + 1) & mask;
+    return t.slots[i];
+}
+
+// A character's counts stay below 2^32: a log of that many lines would
+// take hundreds of gigabytes.
+static void othercount(othertable &t, std::uint64_t key, bool whole)
+{
+    if (2 * (t.used + 1) > t.slots.size()) {
+        std::vector<otherslot> old(std::max<std::size_t>(64, 2 * t.slots.size()), otherslot{0, 0, 0});
+        old.swap(t.slots);
+        for (const otherslot &o : old)
+            if (o.drilled != 0)
+                otherfind(t, o.key) = o;
+    }
+    otherslot &o = otherfind(t, key);
+    if (o.drilled == 0) {
+        o.key = key;
+        t.used++;
+    }
+    o.drilled++;
+    o.whole += whole;
+}
 
 struct reader {
     const statsquery &q;
     logstats &st;
     std::string lessonkey;             // the lesson of the query, escaped
-    std::vector<runlayout> runs;
-    std::size_t lastrunat = 0;         // index into runs, when valid
+    runindex runs;
     std::string currentrun;            // --last: the run being counted
     std::array<cellstat, layoutkeys * layoutkeys> cells{};
-    std::vector<charstat> others;
+    othertable others;
     std::int64_t daystart = 1, dayend = 0;
     std::int32_t curday = 0;
     daystat *today = nullptr;          // the entry of curday, once counted
@@ -78,16 +157,82 @@ static daystat &dayfor(reader &r, std::int64_t t)
     return *r.today;
 }
 
-static const runlayout *layoutof(reader &r, std::string_view id)
+// The slot of id, or the free slot where it would go; null while the
+// index is empty.
+static runslot *findrun(runindex &ri, std::string_view id, std::uint64_t hash)
 {
-    if (r.lastrunat < r.runs.size() && r.runs[r.lastrunat].id == id)
-        return &r.runs[r.lastrunat];
-    for (std::size_t i = r.runs.size(); i-- > 0;)
-        if (r.runs[i].id == id) {
-            r.lastrunat = i;
-            return &r.runs[i];
+    if (ri.slots.empty())
+        return nullptr;
+    std::size_t mask = ri.slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        runslot &sl = ri.slots[i];
+        if (sl.len == 0 || (sl.hash == hash && std::string_view(ri.ids).substr(sl.at, sl.len) == id))
+            return &sl;
+    }
+}
+
+static void growruns(runindex &ri)
+{
+    std::vector<runslot> old(std::max<std::size_t>(64, 2 * ri.slots.size()), runslot{});
+    old.swap(ri.slots);
+    std::size_t mask = ri.slots.size() - 1;
+    for (const runslot &sl : old) {
+        if (sl.len == 0)
+            continue;
+        std::size_t i = sl.hash & mask;
+        while (ri.slots[i].len != 0)
+            i = (i + 1) & mask;
+        ri.slots[i] = sl;
+    }
+}
+
+// Records come mostly in runs of the same id, so the last answer is kept.
+static const layoutpos *layoutof(runindex &ri, std::string_view id)
+{
+    if (ri.last != nullptr && ri.lastid == id)
+        return ri.last;
+    const runslot *sl = findrun(ri, id, idhash{}(id));
+    if (sl == nullptr || sl->len == 0)
+        return nullptr;
+    ri.lastid = id;
+    ri.last = &ri.layouts[sl->layout];
+    return ri.last;
+}
+
+// A log has few layouts, however many runs: the runs share them.
+static std::uint32_t layoutnumber(runindex &ri, std::string_view layout)
+{
+    if (auto it = ri.bylayout.find(layout); it != ri.bylayout.end())
+        return it->second;
+    layoutpos pos;
+    pos.fill(-1);
+    for (int p = 0; p < layoutkeys; p++)
+        pos[static_cast<unsigned char>(layout[static_cast<std::size_t>(p)])] = static_cast<std::int8_t>(p);
+    auto at = static_cast<std::uint32_t>(ri.layouts.size());
+    ri.layouts.push_back(pos);
+    ri.bylayout.emplace(layout, at);
+    return at;
+}
+
+// A run id met again names the layout of its latest run record.
+static void addrun(runindex &ri, std::string_view id, std::string_view layout)
+{
+    std::uint32_t l = layoutnumber(ri, layout);
+    std::uint64_t hash = idhash{}(id);
+    runslot *sl = findrun(ri, id, hash);
+    if (sl != nullptr && sl->len != 0) {
+        sl->layout = l;
+    } else {
+        if (2 * (ri.used + 1) > ri.slots.size()) {
+            growruns(ri);
+            sl = findrun(ri, id, hash);
         }
-    return nullptr;
+        // A run id is a field of a line, which is shorter than a block.
+        *sl = runslot{hash, ri.ids.size(), static_cast<std::uint32_t>(id.size()), l};
+        ri.ids.append(id);
+        ri.used++;
+    }
+    ri.last = nullptr;
 }
 
 static void resetcounts(reader &r)
@@ -95,19 +240,12 @@ static void resetcounts(reader &r)
     r.st.days.clear();
     r.today = nullptr;
     r.cells.fill(cellstat{});
-    r.others.clear();
+    r.others = othertable{};
 }
 
 static void countrun(reader &r, const runrecord &rec)
 {
-    runlayout rl;
-    rl.id = rec.run;
-    rl.pos.fill(-1);
-    for (int p = 0; p < layoutkeys; p++)
-        rl.pos[static_cast<unsigned char>(rec.layout[static_cast<std::size_t>(p)])] =
-            static_cast<std::int8_t>(p);
-    r.runs.push_back(rl);
-    r.lastrunat = r.runs.size() - 1;
+    addrun(r.runs, rec.run, rec.layout);
     if (r.st.layout.empty()) {
         r.st.layout = rec.layout;
         r.st.layoutname.clear();
@@ -149,15 +287,7 @@ static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
         c.whole += whole;
         return;
     }
-    auto first = static_cast<std::int16_t>(cell / layoutkeys);
-    auto second = static_cast<std::int16_t>(cell % layoutkeys);
-    for (charstat &o : r.others)
-        if (o.code == code && o.first == first && o.second == second) {
-            o.drilled++;
-            o.whole += whole;
-            return;
-        }
-    r.others.push_back(charstat{code, first, second, 1, whole ? 1 : 0});
+    othercount(r.others, static_cast<std::uint64_t>(code) << 16 | static_cast<std::uint64_t>(cell), whole);
 }
 
 // One character of the model text: its length and code point, or 0 when
@@ -180,7 +310,7 @@ static std::size_t nextchar(const unsigned char *s, std::size_t n, std::uint32_t
 
 // Pairs the characters of the model text with the stroke pairs, checking
 // that the two fields tell the same line. Counts nothing when they do not.
-static bool countline(reader &r, const runlayout *rl, std::string_view textfield,
+static bool countline(reader &r, const layoutpos *rl, std::string_view textfield,
                       std::string_view pairs, std::string_view whole)
 {
     if (whole.size() != (pairs.size() + 1) / 2)
@@ -197,11 +327,11 @@ static bool countline(reader &r, const runlayout *rl, std::string_view textfield
     for (std::size_t u = 0; u < whole.size(); u++) {
         if (whole[u] != '0' && whole[u] != '1')
             return false;
-        int p1 = rl ? rl->pos[static_cast<unsigned char>(pairs[2 * u])] : -1, p2 = -1;
+        int p1 = rl ? (*rl)[static_cast<unsigned char>(pairs[2 * u])] : -1, p2 = -1;
         std::size_t unitlen = 1;
         if (2 * u + 1 < pairs.size()) {
             unitlen = 2;
-            p2 = rl ? rl->pos[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
+            p2 = rl ? (*rl)[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
         }
         if (p1 >= 0 && p2 >= 0) {
             std::uint32_t cp = 0;
@@ -239,7 +369,8 @@ static bool countlinerecord(reader &r, const linerecord &rec)
     if (!logfieldbytes(rec.text, r.text, text) || !logfieldbytes(rec.pairs, r.pairs, pairs) ||
         !logfieldbytes(rec.keys, r.keys, keys))
         return false;
-    if (!countline(r, layoutof(r, rec.run), text, pairs, rec.whole))
+    // An answer holds at most 126 keys.
+    if (keys.size() > maxlinekeys || !countline(r, layoutof(r.runs, rec.run), text, pairs, rec.whole))
         return false;
     daystat &d = dayfor(r, rec.time);
     d.lines++;
@@ -284,7 +415,12 @@ static void finish(reader &r)
                                           static_cast<std::int16_t>(i % layoutkeys),
                                           c.drilled, c.whole});
     }
-    r.st.chars.insert(r.st.chars.end(), r.others.begin(), r.others.end());
+    for (const otherslot &o : r.others.slots)
+        if (o.drilled != 0)
+            r.st.chars.push_back(charstat{static_cast<std::uint32_t>(o.key >> 16),
+                                          static_cast<std::int16_t>((o.key & 0xffff) / layoutkeys),
+                                          static_cast<std::int16_t>((o.key & 0xffff) % layoutkeys),
+                                          o.drilled, o.whole});
     if (r.st.layout.empty()) {
         // A log without a run record names no keys; say so rather than guess.
         r.st.layout.assign(layoutkeys, '?');
@@ -294,7 +430,7 @@ static void finish(reader &r)
 
 bool readlog(int fd, const statsquery &q, logstats &st)
 {
-    reader r{q, st, {}, {}, 0, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
+    reader r{q, st, {}, {}, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
     logescape(r.lessonkey, q.lesson);
     loglines lines(fd);
     std::string_view line;

@@ -106,6 +106,25 @@ static bool number(std::string_view s, std::int64_t &v)
     return true;
 }
 
+// What varku can have written. A pass holds at most 999 lines of at most
+// 126 keys, a line's milliseconds fit a 32-bit count, and the clock reads
+// within the years 1970 to 9999; SECONDS alone may be negative, when the
+// clock was set back during an answer. Anything else is damage, and
+// would overflow the sums and the calendar of the readers.
+constexpr std::int64_t maxpasslines = 999;
+constexpr std::int64_t maxmillis = 2147483647;
+constexpr std::int64_t endtime = 253402300800;          // 10000-01-01 00:00 UTC
+
+static bool intime(std::int64_t t)
+{
+    return t >= 0 && t < endtime;
+}
+
+static bool within(std::int64_t v, std::int64_t most)
+{
+    return v >= 0 && v <= most;
+}
+
 static bool validlayout(std::string_view layout)
 {
     if (layout.size() != layoutkeys)
@@ -130,7 +149,7 @@ static bool header(const fields &fs, headerrecord &h)
 
 static bool run(const fields &fs, runrecord &r)
 {
-    if (fs.n != 6 || !number(fs[1], r.time) || fs[2].empty() || !validlayout(fs[4]))
+    if (fs.n != 6 || !number(fs[1], r.time) || !intime(r.time) || fs[2].empty() || !validlayout(fs[4]))
         return false;
     r.run = fs[2];
     r.layoutname = fs[3];
@@ -142,7 +161,8 @@ static bool run(const fields &fs, runrecord &r)
 static bool line(const fields &fs, linerecord &l)
 {
     if (fs.n != 11 || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
-        !number(fs[8], l.seconds) || !number(fs[9], l.millis) || l.errors < 0 || l.millis < 0)
+        !number(fs[8], l.seconds) || !number(fs[9], l.millis) || !intime(l.time) ||
+        !within(l.errors, maxlinekeys) || !within(l.millis, maxmillis))
         return false;
     l.run = fs[2];
     l.lesson = fs[3];
@@ -156,7 +176,9 @@ static bool line(const fields &fs, linerecord &l)
 static bool pass(const fields &fs, passrecord &p)
 {
     if (fs.n != 10 || !number(fs[1], p.time) || !number(fs[4], p.pass) || !number(fs[5], p.repeat) ||
-        !number(fs[6], p.keys) || !number(fs[7], p.errors) || !number(fs[8], p.seconds))
+        !number(fs[6], p.keys) || !number(fs[7], p.errors) || !number(fs[8], p.seconds) ||
+        !intime(p.time) || !within(p.keys, maxpasslines * maxlinekeys) ||
+        !within(p.errors, maxpasslines * maxlinekeys))
         return false;
     if (fs[9] != "0" && fs[9] != "1")
         return false;

@@ -5,7 +5,21 @@
 // easiest to the hardest by the cost model below, which is the one that
 // tools/mktable.py places the bundled table's characters by (keep the two
 // in step). So with the bundled table the most frequent characters come
-// first. Every fourth lesson is followed by a review of the four.
+// first. Within the groups of a hand order the characters come in the
+// order of their counts in running text, when counts are given.
+//
+// A lesson shows one hand order on its chart, so it teaches characters of
+// one hand order, and its words and sentences are chosen for the
+// characters on that chart. The first lesson alone takes the most
+// frequent characters of both alternating orders on the home rows: they
+// are what every line needs.
+//
+// Review is spaced: a character comes back 1, 4 and 16 lessons after
+// it is taught, in a lesson of its own hand order at or soon after that
+// distance, inside a word or a sentence. Closing reviews at the end take
+// the characters taught last, and sentences most of all. Where the comma
+// is not on a lesson's chart and the brackets 「」 are, its words stand in
+// brackets instead of between commas.
 //
 // Lesson lines hold only two-byte characters of the table, at most 36 of
 // them (72 keys), so that an answer with a few extra keys still fits the
@@ -17,12 +31,31 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <set>
 
 constexpr int maxline = 36;
-constexpr int randline = 30;      // characters in a line of drawn characters
+constexpr int earlyline = 20;      // in the first lessons, while words are few and new
+constexpr int earlylessons = 4;
+constexpr int randline = 24;       // characters in a line of drawn characters
+constexpr int firstsize = 10;      // characters the first lesson teaches
+constexpr int lessonsize = 16;     // and any other at most
+// Once the commonest characters are in, a lesson of the alternating orders,
+// whose characters fill most lines, teaches fewer, so that more lessons
+// have most of what they drill on their chart.
+constexpr int alternatesize = 8;
+constexpr int alternatefrom = 10;
 constexpr int minlines = 6;
 constexpr int maxlines = 12;
-constexpr int reviewevery = 4;
+constexpr int teachlines = 12;     // lines of a lesson that teaches
+constexpr int sentencesfrom = 300; // characters taught before lessons close with sentences
+constexpr int minsentence = 8;     // a sentence line holds one or more whole sentences
+constexpr int sentenceuses = 2;    // no sentence is drilled more often
+constexpr int closingreviews = 16;
+constexpr int reviewsentences = 8; // of a closing review's 12 lines
+constexpr int laterfrom = 40;      // lessons after which more lines are sentences
+constexpr int latersentences = 4;  // at most, from then on
+constexpr double wantshare = 0.7;  // of what a lesson drills, on its chart
+static const int reviewgaps[] = {1, 4, 16};
 
 // The cost model, in hundredths: a key costs its row and its finger, a
 // pair its two keys and the change between them.
@@ -115,13 +148,6 @@ static std::vector<group> makegroups(const plan &pl)
     return groups;
 }
 
-struct lesson {
-    int ho;
-    bool review;
-    std::string title;
-    std::vector<kchar> fresh;      // taught here; for a review, those reviewed
-    int first, last;               // the lessons whose words it drills
-};
 
 // The drawing is the program's own, so that a book comes out the same
 // on every machine.
@@ -140,205 +166,657 @@ static void putchar2(std::string &s, kchar c)
     s.push_back(static_cast<char>(c & 0xFF));
 }
 
-// Characters drawn from pick, one in two from also when it holds any, never
-// the same one twice running when there is a choice.
-static std::string drawn(const std::vector<kchar> &pick, const std::vector<kchar> &also)
-{
-    std::string s;
-    kchar last = 0;
-    while (s.size() < 2 * randline) {
-        const std::vector<kchar> &from = !also.empty() && draw(2) == 1 ? also : pick;
-        kchar c = from[draw(static_cast<std::uint32_t>(from.size()))];
-        if (c == last && from.size() > 1)
-            continue;
-        putchar2(s, c);
-        last = c;
-    }
-    return s;
-}
-
 // 、 in the table's encoding: between the words of a line once it is taught.
 static kchar commachar()
 {
     return tableeuc ? 0xA1A2 : 0x8141;
 }
 
-static void putcomma(std::string &s)
-{
-    putchar2(s, commachar());
-}
+// Characters are held as indices into the course's character list.
+using idline = std::vector<int>;
 
-// Words whose last character to be learnt came in lessons first..last,
-// unused ones first, then in a drawn order; the words that bring a
-// character of fresh not yet shown go before the rest. They are packed
-// into at most room lines, with a comma between words once the comma is
-// taught.
-static void wordlines(std::vector<std::string> &out, const std::vector<bookword> &words,
-                      std::vector<bool> &used, const std::vector<int> &lastof, const lesson &ls,
-                      int room, bool comma)
-{
-    struct cand { std::size_t w; std::uint32_t key; };
-    std::vector<cand> cands;
-    for (std::size_t i = 0; i < words.size(); i++)
-        if (lastof[i] >= ls.first && lastof[i] <= ls.last)
-            cands.push_back({i, (used[i] ? 0x80000000u : 0u) | draw(0x7FFFFFFF)});
-    std::sort(cands.begin(), cands.end(), [](const cand &a, const cand &b) {
-        return a.key != b.key ? a.key < b.key : a.w < b.w;
-    });
-    std::vector<std::size_t> order, rest;
-    std::vector<kchar> shown;
-    for (const cand &c : cands) {
-        bool brings = false;
-        for (kchar ch : words[c.w])
-            if (std::find(ls.fresh.begin(), ls.fresh.end(), ch) != ls.fresh.end()
-                && std::find(shown.begin(), shown.end(), ch) == shown.end()) {
-                brings = true;
-                shown.push_back(ch);
-            }
-        (brings ? order : rest).push_back(c.w);
-    }
-    order.insert(order.end(), rest.begin(), rest.end());
-    std::vector<std::string> lines;
-    std::vector<int> length;
-    for (std::size_t w : order) {
-        int len = static_cast<int>(words[w].size());
-        std::size_t at = 0;
-        while (at < lines.size() && length[at] + (comma ? 1 : 0) + len > maxline)
-            at++;
-        if (at == lines.size()) {
-            if (static_cast<int>(lines.size()) == room)
-                continue;
-            lines.emplace_back();
-            length.push_back(0);
-        } else if (comma) {
-            putcomma(lines[at]);
-            length[at]++;
-        }
-        for (kchar c : words[w])
-            putchar2(lines[at], c);
-        length[at] += len;
-        used[w] = true;
-    }
-    out.insert(out.end(), lines.begin(), lines.end());
-}
+struct chr {
+    kchar c;
+    int ho;
+    long freq;
+    int group;                     // where the plan meets it first
+    int taught;                    // the lesson, from 1; 0 while not taught
+};
 
-static std::string title(const group &g, const std::vector<kchar> &fresh)
-{
-    std::string t = std::string("-- ") + handname[g.ho] + " " + rowname[g.row1] + "/" + rowname[g.row2]
-        + (g.stretch ? ", inner columns: " : ", four fingers: ");
-    for (kchar c : fresh)
-        putchar2(t, c);
-    return t;
-}
+struct item {                      // a word or a sentence
+    idline ids;
+    int ready;                     // the lesson by which all its characters are taught, 0 never
+};
 
-// Lessons in order: a lesson for every group that brings a character not
-// taught before, and a review after every fourth.
-static std::vector<lesson> planlessons(const std::vector<group> &groups, std::map<kchar, int> &learnt)
-{
+struct lesson {
+    int ho;
+    bool review;
+    std::string title;
+    idline fresh;                  // taught here
+    idline due;                    // brought back here
+};
+
+struct course {
+    std::vector<chr> chars;
+    std::map<kchar, int> idof;
+    std::vector<item> words, sentences;
+    std::vector<std::vector<int>> wordswith;   // by character
+    std::vector<idline> blocked;
     std::vector<lesson> lessons;
-    std::vector<std::size_t> since;
-    for (const group &g : groups) {
-        int n = static_cast<int>(lessons.size()) + 1;
-        lesson ls{g.ho, false, "", {}, n, n};
-        for (int cell : g.cells) {
+    int comma = -1;
+    int open = -1, close = -1;     // 「 and 」
+    int teaching = 0;              // lessons before the closing reviews
+};
+
+struct usage {
+    std::vector<int> words, sentences;
+};
+
+static idline toids(const course &cs, const bookword &w)
+{
+    idline r;
+    for (kchar c : w) {
+        auto it = cs.idof.find(c);
+        if (it == cs.idof.end())
+            return {};
+        r.push_back(it->second);
+    }
+    return r;
+}
+
+static bool hasblocked(const course &cs, const idline &line)
+{
+    for (const idline &b : cs.blocked)
+        if (std::search(line.begin(), line.end(), b.begin(), b.end()) != line.end())
+            return true;
+    return false;
+}
+
+// The characters of the table in the order the plan meets them, and for
+// each group those it meets there first, most frequent first.
+static std::vector<idline> readplan(course &cs, const std::vector<group> &groups, const coursetext &text)
+{
+    std::vector<idline> bygroup;
+    long place = 0;
+    for (std::size_t g = 0; g < groups.size(); g++) {
+        idline ids;
+        for (int cell : groups[g].cells) {
             kchar c = cellchar(cell);
-            if (c != 0 && !learnt.count(c)) {
-                learnt[c] = n;
-                ls.fresh.push_back(c);
-            }
+            place++;
+            if (c == 0 || cs.idof.count(c))
+                continue;
+            // Without counts the table's own order stands for them.
+            auto n = text.counts.find(c);
+            long freq = text.counts.empty() ? -place : n == text.counts.end() ? 0 : n->second;
+            cs.idof[c] = static_cast<int>(cs.chars.size());
+            ids.push_back(static_cast<int>(cs.chars.size()));
+            cs.chars.push_back({c, groups[g].ho, freq, static_cast<int>(g), 0});
         }
-        if (ls.fresh.empty())
-            continue;
-        ls.title = title(g, ls.fresh);
-        since.push_back(lessons.size());
-        lessons.push_back(ls);
-        if (since.size() < reviewevery)
-            continue;
-        // The review's chart shows the hand order that most of its
-        // characters take; of equal counts the first lesson's.
-        lesson rv{lessons[since[0]].ho, true, "", {}, lessons[since[0]].first, n};
-        std::array<std::size_t, 4> count{};
-        for (std::size_t l : since) {
-            const lesson &o = lessons[l];
-            count[static_cast<std::size_t>(o.ho)] += o.fresh.size();
-            rv.fresh.insert(rv.fresh.end(), o.fresh.begin(), o.fresh.end());
-        }
-        for (int ho = 0; ho < 4; ho++)
-            if (count[static_cast<std::size_t>(ho)] > count[static_cast<std::size_t>(rv.ho)])
-                rv.ho = ho;
-        rv.title = "-- Review of lessons " + std::to_string(rv.first) + " to " + std::to_string(n);
-        lessons.push_back(rv);
-        since.clear();
+        std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) { return cs.chars[a].freq > cs.chars[b].freq; });
+        bygroup.push_back(ids);
     }
-    return lessons;
+    return bygroup;
 }
 
-// The lesson whose characters a word needs last, or 0 for a word that
-// the table cannot type.
-static std::vector<int> lastlessons(const std::vector<bookword> &words, const std::map<kchar, int> &learnt)
+static std::string grouptitle(const group &g)
 {
-    std::vector<int> lastof(words.size(), 0);
-    for (std::size_t i = 0; i < words.size(); i++) {
-        int last = 0;
-        for (kchar c : words[i]) {
-            auto it = learnt.find(c);
-            if (it == learnt.end()) {
-                last = 0;
+    return std::string(handname[g.ho]) + " " + rowname[g.row1] + "/" + rowname[g.row2]
+        + (g.stretch ? ", inner columns" : ", four fingers");
+}
+
+static void teach(course &cs, const std::vector<group> &groups, idline fresh, int ho)
+{
+    lesson ls{ho, false, "--", fresh, {}};
+    int n = static_cast<int>(cs.lessons.size()) + 1;
+    std::vector<int> named;
+    for (int id : fresh) {
+        cs.chars[id].taught = n;
+        if (std::find(named.begin(), named.end(), cs.chars[id].group) == named.end())
+            named.push_back(cs.chars[id].group);
+    }
+    // The title names the lesson's first group, and no more, so that it
+    // stays one line for the reader, which skips one line of at most 126
+    // bytes after the header.
+    std::sort(named.begin(), named.end());
+    ls.title += " " + grouptitle(groups[static_cast<std::size_t>(named[0])]) + (named.size() > 1 ? " and more: " : ": ");
+    for (int id : fresh)
+        putchar2(ls.title, cs.chars[id].c);
+    cs.lessons.push_back(ls);
+}
+
+// The teaching lessons: the characters of each hand order wait in the
+// plan's order until a lesson's worth has come together.
+static void planlessons(course &cs, const std::vector<group> &groups, const std::vector<idline> &bygroup)
+{
+    if (groups.empty())
+        return;
+    std::array<idline, 4> pending;
+    std::size_t from = 1;
+    idline pool = bygroup[0];
+    const group &g0 = groups[0];
+    if (groups.size() > 1 && groups[1].row1 == g0.row1 && groups[1].row2 == g0.row2
+        && groups[1].stretch == g0.stretch && (groups[1].ho == 1 || groups[1].ho == 2)) {
+        pool.insert(pool.end(), bygroup[1].begin(), bygroup[1].end());
+        from = 2;
+    }
+    // The comma comes first: word lines need it between their words.
+    std::stable_sort(pool.begin(), pool.end(), [&](int a, int b) {
+        bool ca = cs.chars[static_cast<std::size_t>(a)].c == commachar(), cb = cs.chars[static_cast<std::size_t>(b)].c == commachar();
+        return ca != cb ? ca : cs.chars[static_cast<std::size_t>(a)].freq > cs.chars[static_cast<std::size_t>(b)].freq;
+    });
+    pool.resize(std::min<std::size_t>(pool.size(), firstsize));
+    std::stable_sort(pool.begin(), pool.end(), [&](int a, int b) {
+        return cs.chars[static_cast<std::size_t>(a)].freq > cs.chars[static_cast<std::size_t>(b)].freq;
+    });
+    std::array<int, 4> count{};
+    for (int id : pool)
+        count[static_cast<std::size_t>(cs.chars[id].ho)]++;
+    int ho = g0.ho;
+    for (int h = 0; h < 4; h++)
+        if (count[static_cast<std::size_t>(h)] > count[static_cast<std::size_t>(ho)])
+            ho = h;
+    if (!pool.empty())
+        teach(cs, groups, pool, ho);
+    for (std::size_t g = 0; g < from; g++)
+        for (int id : bygroup[g])
+            if (cs.chars[id].taught == 0)
+                pending[static_cast<std::size_t>(cs.chars[id].ho)].push_back(id);
+
+    auto emit = [&](int h, std::size_t n) {
+        idline &p = pending[static_cast<std::size_t>(h)];
+        idline fresh(p.begin(), p.begin() + static_cast<long>(n));
+        p.erase(p.begin(), p.begin() + static_cast<long>(n));
+        teach(cs, groups, fresh, h);
+    };
+    auto size = [&](int h) -> std::size_t {
+        return (h == 1 || h == 2) && static_cast<int>(cs.lessons.size()) >= alternatefrom ? alternatesize : lessonsize;
+    };
+    for (std::size_t g = from; g < groups.size(); g++) {
+        int h = groups[g].ho;
+        idline &p = pending[static_cast<std::size_t>(h)];
+        p.insert(p.end(), bygroup[g].begin(), bygroup[g].end());
+        while (p.size() >= size(h))
+            emit(h, size(h));
+    }
+    // What is left, the order that the plan met first before the others,
+    // in even lessons.
+    for (;;) {
+        int best = -1;
+        for (int h = 0; h < 4; h++) {
+            const idline &p = pending[static_cast<std::size_t>(h)];
+            if (!p.empty() && (best < 0 || cs.chars[p[0]].group < cs.chars[pending[static_cast<std::size_t>(best)][0]].group))
+                best = h;
+        }
+        if (best < 0)
+            break;
+        std::size_t n = pending[static_cast<std::size_t>(best)].size();
+        std::size_t parts = (n + size(best) - 1) / size(best);
+        emit(best, (n + parts - 1) / parts);
+    }
+}
+
+// The closing reviews, and for every character the later lessons that
+// bring it back: at each distance of reviewgaps, the first lesson from
+// there on that shows its hand order, or failing a near one, the lesson at
+// that distance.
+static void planreviews(course &cs)
+{
+    cs.teaching = static_cast<int>(cs.lessons.size());
+    int closing = std::min(closingreviews, cs.teaching / 5);
+    for (int i = 1; i <= closing; i++)
+        cs.lessons.push_back({-1, true, "-- Closing review " + std::to_string(i) + " of " + std::to_string(closing)
+                                            + ": words and sentences of the whole course", {}, {}});
+    int last = static_cast<int>(cs.lessons.size());
+    for (std::size_t id = 0; id < cs.chars.size(); id++) {
+        const chr &ch = cs.chars[id];
+        if (ch.taught == 0)
+            continue;
+        int prev = ch.taught;
+        for (int gap : reviewgaps) {
+            int want = std::max(ch.taught + gap, prev + 1);
+            if (want > last)
                 break;
+            // Of the lessons near enough that show its hand order, the
+            // one with the least to bring back so far.
+            int at = want;
+            std::size_t load = 0;
+            bool found = false;
+            for (int m = want; m <= std::min(last, want + std::max(3, gap / 2)); m++) {
+                const lesson &l = cs.lessons[static_cast<std::size_t>(m - 1)];
+                if ((l.review || l.ho == ch.ho) && (!found || l.due.size() < load)) {
+                    at = m;
+                    load = l.due.size();
+                    found = true;
+                }
             }
-            last = std::max(last, it->second);
+            cs.lessons[static_cast<std::size_t>(at - 1)].due.push_back(static_cast<int>(id));
+            prev = at;
         }
-        lastof[i] = last;
     }
-    return lastof;
 }
 
-std::string makebook(const std::vector<bookword> &words, const std::vector<std::string> &header)
+static void readitems(course &cs, const coursetext &text)
 {
-    std::map<kchar, int> learnt;
-    std::vector<lesson> lessons = planlessons(makegroups(choosehands(words)), learnt);
-    std::vector<int> lastof = lastlessons(words, learnt);
-    std::vector<bool> used(words.size(), false);
-    auto comma = learnt.find(commachar());
+    auto ready = [&](const idline &ids) {
+        int r = 0;
+        for (int id : ids) {
+            if (cs.chars[static_cast<std::size_t>(id)].taught == 0)
+                return 0;
+            r = std::max(r, cs.chars[static_cast<std::size_t>(id)].taught);
+        }
+        return r;
+    };
+    for (const bookword &b : text.blocked) {
+        idline ids = toids(cs, b);
+        if (!ids.empty())
+            cs.blocked.push_back(ids);
+    }
+    cs.wordswith.assign(cs.chars.size(), {});
+    for (const bookword &w : text.words) {
+        idline ids = toids(cs, w);
+        if (ids.empty() || hasblocked(cs, ids) || ready(ids) == 0)
+            continue;
+        std::set<int> distinct(ids.begin(), ids.end());
+        for (int id : distinct)
+            cs.wordswith[static_cast<std::size_t>(id)].push_back(static_cast<int>(cs.words.size()));
+        cs.words.push_back({ids, ready(ids)});
+    }
+    for (const bookword &s : text.sentences) {
+        idline ids = toids(cs, s);
+        if (ids.empty() || static_cast<int>(ids.size()) > maxline || hasblocked(cs, ids) || ready(ids) == 0)
+            continue;
+        cs.sentences.push_back({ids, ready(ids)});
+    }
+    auto find = [&](kchar c) {
+        auto it = cs.idof.find(c);
+        return it == cs.idof.end() ? -1 : it->second;
+    };
+    cs.comma = find(commachar());
+    cs.open = find(tableeuc ? 0xA1D6 : 0x8175);
+    cs.close = find(tableeuc ? 0xA1D7 : 0x8176);
+}
+
+// One lesson's lines, chosen as if its chart showed the hand order ho.
+struct lessonlines {
+    std::vector<idline> lines;
+    long onchart = 0, typed = 0;
+    std::set<int> brought;         // characters inside its words and sentences
+};
+
+struct builder {
+    const course &cs;
+    usage &use;
+    int n;                         // the lesson, from 1
+    int ho;
+    int width;                     // characters a line may hold
+    std::map<int, int> want;       // characters still to bring, and their weight
+    std::set<int> taken;           // words this lesson holds
+
+    bool onchart(int id) const { return cs.chars[static_cast<std::size_t>(id)].ho == ho; }
+    double share(const idline &ids) const
+    {
+        int on = 0;
+        for (int id : ids)
+            on += onchart(id) ? 1 : 0;
+        return ids.empty() ? 0 : static_cast<double>(on) / static_cast<double>(ids.size());
+    }
+    // A word's share, with the comma that goes before it in a line, or
+    // the brackets around it.
+    double wordshare(const idline &ids) const
+    {
+        idline w = piece(ids);
+        if (!quoted() && commaready())
+            w.push_back(cs.comma);
+        return share(w);
+    }
+    bool taughtby(int id) const { return id >= 0 && cs.chars[static_cast<std::size_t>(id)].taught <= n; }
+    // Where the comma is not on the chart and the brackets are, a line's
+    // words stand in brackets, 「選択」「表示」, instead of between commas:
+    // what the lesson drills stays on its chart.
+    bool quoted() const
+    {
+        return taughtby(cs.open) && taughtby(cs.close) && onchart(cs.open) && onchart(cs.close)
+            && !(taughtby(cs.comma) && onchart(cs.comma));
+    }
+    idline piece(const idline &w) const
+    {
+        if (!quoted())
+            return w;
+        idline p = {cs.open};
+        p.insert(p.end(), w.begin(), w.end());
+        p.push_back(cs.close);
+        return p;
+    }
+    // What a word or a sentence brings of the characters still wanted;
+    // for a sentence, a character that no word holds counts the more,
+    // since only a sentence can bring it back.
+    double needed(const idline &ids, bool sentence = false) const
+    {
+        double s = 0;
+        std::set<int> seen;
+        for (int id : ids) {
+            auto it = want.find(id);
+            if (it != want.end() && it->second > 0 && seen.insert(id).second)
+                s += it->second * (sentence && cs.wordswith[static_cast<std::size_t>(id)].empty() ? 4 : 1);
+        }
+        return s;
+    }
+    void met(const idline &ids)
+    {
+        for (int id : ids) {
+            auto it = want.find(id);
+            if (it != want.end())
+                it->second = 0;
+        }
+    }
+    bool commaready() const { return taughtby(cs.comma); }
+
+    // Drawn characters of pick, one in two from also when it holds any,
+    // never the same one twice running when there is a choice.
+    idline drawn(const idline &pick, const idline &also, int len) const
+    {
+        for (int tries = 0;; tries++) {
+            idline s;
+            int last = -1;
+            while (static_cast<int>(s.size()) < len) {
+                const idline &from = !also.empty() && draw(2) == 1 ? also : pick;
+                int c = from[draw(static_cast<std::uint32_t>(from.size()))];
+                if (c == last && from.size() > 1)
+                    continue;
+                s.push_back(c);
+                last = c;
+            }
+            if (!hasblocked(cs, s) || tries == 20)
+                return s;
+        }
+    }
+
+    // Packs a word into the word lines, in the first that has room.
+    bool place(std::vector<idline> &wl, std::size_t room, const idline &word) const
+    {
+        bool comma = commaready() && !quoted();
+        idline w = piece(word);
+        for (idline &l : wl) {
+            std::size_t len = l.size() + (comma ? 1 : 0) + w.size();
+            if (static_cast<int>(len) > width)
+                continue;
+            idline t = l;
+            if (comma)
+                t.push_back(cs.comma);
+            t.insert(t.end(), w.begin(), w.end());
+            if (hasblocked(cs, t))
+                continue;
+            l = t;
+            return true;
+        }
+        if (wl.size() >= room || static_cast<int>(w.size()) > width)
+            return false;
+        wl.push_back(w);
+        return true;
+    }
+
+    // Words for the characters still wanted, best first, then words of
+    // the chart's characters until the lines are full.
+    std::vector<idline> wordlines(std::size_t room)
+    {
+        std::vector<idline> wl;
+        std::set<int> refused;
+        for (;;) {
+            int best = -1;
+            double bestscore = 0;
+            for (const auto &[id, weight] : want) {
+                if (weight <= 0)
+                    continue;
+                for (int w : cs.wordswith[static_cast<std::size_t>(id)]) {
+                    const item &it = cs.words[static_cast<std::size_t>(w)];
+                    if (it.ready > n || taken.count(w) || refused.count(w))
+                        continue;
+                    int uses = use.words[static_cast<std::size_t>(w)];
+                    double score = 2 * needed(it.ids) + 12 * wordshare(it.ids) - 0.7 * std::min(uses, 5);
+                    if (best < 0 || score > bestscore) {
+                        best = w;
+                        bestscore = score;
+                    }
+                }
+            }
+            if (best < 0)
+                break;
+            const item &it = cs.words[static_cast<std::size_t>(best)];
+            if (!place(wl, room, it.ids)) {
+                refused.insert(best);
+                continue;
+            }
+            taken.insert(best);
+            use.words[static_cast<std::size_t>(best)]++;
+            met(it.ids);
+        }
+        // Then the words of the chart's characters, the least drilled and
+        // the most on the chart first, while the lines have room.
+        struct cand {
+            int w;
+            double score;
+        };
+        std::vector<cand> cands;
+        std::set<int> seen;
+        for (std::size_t id = 0; id < cs.chars.size(); id++) {
+            const chr &ch = cs.chars[id];
+            if (ch.ho != ho || ch.taught == 0 || ch.taught > n || ch.taught + 12 < n)
+                continue;
+            for (int w : cs.wordswith[id]) {
+                const item &it = cs.words[static_cast<std::size_t>(w)];
+                if (it.ready > n || taken.count(w) || !seen.insert(w).second)
+                    continue;
+                int uses = use.words[static_cast<std::size_t>(w)];
+                cands.push_back({w, 8 * wordshare(it.ids) - 0.7 * std::min(uses, 5) + (it.ready == n ? 1 : 0)});
+            }
+        }
+        std::stable_sort(cands.begin(), cands.end(), [](const cand &a, const cand &b) { return a.score > b.score; });
+        for (const cand &c : cands) {
+            if (wl.size() == room && std::all_of(wl.begin(), wl.end(), [&](const idline &l) {
+                    return static_cast<int>(l.size()) + 3 > width;
+                }))
+                break;
+            const item &it = cs.words[static_cast<std::size_t>(c.w)];
+            if (place(wl, room, it.ids)) {
+                taken.insert(c.w);
+                use.words[static_cast<std::size_t>(c.w)]++;
+            }
+        }
+        return wl;
+    }
+
+    // Sentence lines: sentences all of whose characters are taught, for
+    // the characters still wanted and the chart, the least drilled first;
+    // a short one takes another with it.
+    std::vector<idline> sentencelines(int count)
+    {
+        std::vector<idline> sl;
+        std::set<int> here;
+        auto score = [&](int s) {
+            const item &it = cs.sentences[static_cast<std::size_t>(s)];
+            int uses = use.sentences[static_cast<std::size_t>(s)];
+            return needed(it.ids, true) + 30 * share(it.ids) + (uses == 0 ? 6 : 0);
+        };
+        auto usable = [&](int s, std::size_t room) {
+            const item &it = cs.sentences[static_cast<std::size_t>(s)];
+            return it.ready > 0 && it.ready <= n && use.sentences[static_cast<std::size_t>(s)] < sentenceuses
+                && !here.count(s) && it.ids.size() <= room;
+        };
+        while (static_cast<int>(sl.size()) < count) {
+            int best = -1;
+            double bestscore = 0;
+            for (std::size_t s = 0; s < cs.sentences.size(); s++) {
+                if (!usable(static_cast<int>(s), static_cast<std::size_t>(width)))
+                    continue;
+                double sc = score(static_cast<int>(s));
+                if (best < 0 || sc > bestscore) {
+                    best = static_cast<int>(s);
+                    bestscore = sc;
+                }
+            }
+            if (best < 0)
+                break;
+            idline line = cs.sentences[static_cast<std::size_t>(best)].ids;
+            here.insert(best);
+            std::vector<int> parts = {best};
+            while (static_cast<int>(line.size()) < minsentence) {
+                int more = -1;
+                double ms = 0;
+                for (std::size_t s = 0; s < cs.sentences.size(); s++) {
+                    if (!usable(static_cast<int>(s), static_cast<std::size_t>(width) - line.size()))
+                        continue;
+                    double sc = score(static_cast<int>(s));
+                    if (more < 0 || sc > ms) {
+                        more = static_cast<int>(s);
+                        ms = sc;
+                    }
+                }
+                if (more < 0)
+                    break;
+                const idline &m = cs.sentences[static_cast<std::size_t>(more)].ids;
+                line.insert(line.end(), m.begin(), m.end());
+                here.insert(more);
+                parts.push_back(more);
+            }
+            if (static_cast<int>(line.size()) < minsentence)
+                continue;
+            for (int p : parts)
+                use.sentences[static_cast<std::size_t>(p)]++;
+            met(line);
+            sl.push_back(line);
+        }
+        return sl;
+    }
+};
+
+static int taughtby(const course &cs, int n)
+{
+    int k = 0;
+    for (const chr &c : cs.chars)
+        k += c.taught > 0 && c.taught <= n ? 1 : 0;
+    return k;
+}
+
+static lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int sentences)
+{
+    const lesson &ls = cs.lessons[static_cast<std::size_t>(n - 1)];
+    builder b{cs, use, n, ho, n <= earlylessons ? earlyline : maxline, {}, {}};
+    for (int id : ls.due)
+        b.want[id] = 3;
+    for (int id : ls.fresh)
+        b.want[id] = 6;
+    lessonlines out;
+    std::vector<idline> &lines = out.lines;
+    if (!ls.review) {
+        // Each new character twice, in the order of its count.
+        idline s;
+        for (std::size_t c = 0; c < ls.fresh.size(); c++) {
+            s.push_back(ls.fresh[c]);
+            s.push_back(ls.fresh[c]);
+            if (static_cast<int>(s.size()) + 2 > b.width || c + 1 == ls.fresh.size()) {
+                lines.push_back(s);
+                s.clear();
+            }
+        }
+        idline known;
+        for (std::size_t id = 0; id < cs.chars.size(); id++)
+            if (cs.chars[id].ho == ho && cs.chars[id].taught > 0 && cs.chars[id].taught < n)
+                known.push_back(static_cast<int>(id));
+        lines.push_back(b.drawn(ls.fresh, known, std::min(randline, b.width)));
+    }
+    int total = ls.review ? maxlines : teachlines;
+    std::vector<idline> sl = b.sentencelines(sentences);
+    std::size_t room = static_cast<std::size_t>(std::max(0, total - static_cast<int>(lines.size() + sl.size())));
+    std::vector<idline> wl = b.wordlines(room);
+    lines.insert(lines.end(), wl.begin(), wl.end());
+    for (const std::vector<idline> *from : {&wl, &sl})
+        for (const idline &l : *from)
+            out.brought.insert(l.begin(), l.end());
+    // Too few words: lines drawn from the new characters and the chart's.
+    idline pick = ls.review ? ls.due : ls.fresh;
+    idline known;
+    for (std::size_t id = 0; id < cs.chars.size(); id++)
+        if (cs.chars[id].ho == ho && cs.chars[id].taught > 0 && cs.chars[id].taught <= n)
+            known.push_back(static_cast<int>(id));
+    if (pick.empty())
+        pick = known;
+    while (lines.size() + sl.size() < minlines && !pick.empty())
+        lines.push_back(b.drawn(pick, known, std::min(randline, b.width)));
+    lines.insert(lines.end(), sl.begin(), sl.end());
+    for (const idline &l : lines)
+        for (int id : l) {
+            out.typed++;
+            out.onchart += b.onchart(id) ? 1 : 0;
+        }
+    return out;
+}
+
+std::string makebook(const coursetext &text, const std::vector<std::string> &header)
+{
+    course cs;
+    std::vector<group> groups = makegroups(choosehands(text.words));
+    std::vector<idline> bygroup = readplan(cs, groups, text);
+    planlessons(cs, groups, bygroup);
+    planreviews(cs);
+    readitems(cs, text);
+    usage use{std::vector<int>(cs.words.size(), 0), std::vector<int>(cs.sentences.size(), 0)};
 
     std::string book;
     for (const std::string &h : header)
         book += h + "\n";
-    std::vector<kchar> known;
-    for (std::size_t i = 0; i < lessons.size(); i++) {
-        const lesson &ls = lessons[i];
+    for (std::size_t i = 0; i < cs.lessons.size(); i++) {
+        lesson &ls = cs.lessons[i];
         int n = static_cast<int>(i) + 1;
         // Each lesson draws from its own seed: a change to one lesson
-        // leaves the others as they were.
-        drawstate = static_cast<std::uint32_t>(n) * 2654435761u | 1u;
-        std::vector<std::string> lines;
-        std::vector<kchar> before = known;
-        if (!ls.review) {
-            // Each new character twice, in the order of its keys' ease.
-            std::string s;
-            for (std::size_t c = 0; c < ls.fresh.size(); c++) {
-                putchar2(s, ls.fresh[c]);
-                putchar2(s, ls.fresh[c]);
-                if (s.size() == 2 * maxline || c + 1 == ls.fresh.size()) {
-                    lines.push_back(s);
-                    s.clear();
+        // leaves the drawing of the others as it was.
+        std::uint32_t seed = static_cast<std::uint32_t>(n) * 2654435761u | 1u;
+        // A closing review shows the hand order its lines use most. A
+        // lesson that teaches closes, once enough is taught, with as many
+        // sentence lines as leave most of what it drills on its chart.
+        int sentences = 0, fewest = 0;
+        if (ls.review)
+            sentences = fewest = reviewsentences;
+        else if (taughtby(cs, n) >= sentencesfrom)
+            sentences = (fewest = 1) + (n > laterfrom ? latersentences : 1);
+        int tryfrom = ls.review ? 0 : ls.ho, tryto = ls.review ? 3 : ls.ho;
+        double best = -1;
+        int bestho = ls.ho < 0 ? 0 : ls.ho, bestcount = fewest;
+        for (int count = sentences; count >= fewest && best < wantshare; count--)
+            for (int ho = tryfrom; ho <= tryto; ho++) {
+                usage trial = use;
+                drawstate = seed;
+                lessonlines t = buildlesson(cs, trial, n, ho, count);
+                double sh = t.typed == 0 ? 0 : static_cast<double>(t.onchart) / static_cast<double>(t.typed);
+                if (sh > best + 1e-9) {
+                    best = sh;
+                    bestho = ho;
+                    bestcount = count;
                 }
             }
-            known.insert(known.end(), ls.fresh.begin(), ls.fresh.end());
+        // Where no count reaches the share, the fewest sentences do best.
+        if (best < wantshare && !ls.review)
+            bestcount = fewest;
+        ls.ho = bestho;
+        drawstate = seed;
+        lessonlines ll = buildlesson(cs, use, n, ls.ho, bestcount);
+        // What did not fit comes back in the next lesson that shows it.
+        for (int id : ls.due) {
+            if (ll.brought.count(id))
+                continue;
+            for (std::size_t m = i + 1; m < cs.lessons.size(); m++)
+                if (cs.lessons[m].review || cs.lessons[m].ho == cs.chars[static_cast<std::size_t>(id)].ho) {
+                    cs.lessons[m].due.push_back(id);
+                    break;
+                }
         }
-        lines.push_back(drawn(ls.fresh, {}));
-        lines.push_back(drawn(ls.fresh, {}));
-        lines.push_back(drawn(ls.fresh, before));
-        lines.push_back(drawn(ls.fresh, before));
-        int room = std::min(maxlines - static_cast<int>(lines.size()), 6);
-        bool sep = comma != learnt.end() && comma->second <= ls.last;
-        wordlines(lines, words, used, lastof, ls, room, sep);
-        while (static_cast<int>(lines.size()) < minlines)
-            lines.push_back(drawn(ls.fresh, known));
         book += "Lesson " + std::to_string(n) + ":" + handname[ls.ho] + "\n";
         book += ls.title + "\n";
-        for (const std::string &l : lines)
-            book += l + "\n";
+        for (const idline &l : ll.lines) {
+            std::string s;
+            for (int id : l)
+                putchar2(s, cs.chars[static_cast<std::size_t>(id)].c);
+            book += s + "\n";
+        }
     }
     return book;
 }

@@ -10,6 +10,8 @@
 #include "table/table.h"
 #include "term/term.h"
 
+#include <cstring>
+
 static kchar code(int cell)
 {
     const unsigned char *b = stroketab[cell / nkeys][cell % nkeys];
@@ -27,10 +29,17 @@ static const char *leftout(int cell, int &first)
         return "its second byte is NUL";
     if (b[1] < 0x40)
         return "its second byte is no part of a character";
-    for (first = 0; first < cell; first++)
-        if (code(first) == code(cell))
-            return "its character is typed as the earlier cell";
-    return nullptr;
+    // The conversion itself says which cell varku types the character
+    // with, through its index, rather than a search of all earlier cells
+    // for each cell (a table's worth of cells is asked for at a time).
+    char line[3] = {static_cast<char>(b[0]), static_cast<char>(b[1]), '\0'};
+    if (strokeline(line) != nullptr)
+        return "its second byte is no part of a character";
+    if (line[0] == keylayout[cell / nkeys] && line[1] == keylayout[cell % nkeys])
+        return nullptr;
+    first = static_cast<int>((std::strchr(keylayout, line[0]) - keylayout) * nkeys +
+                             (std::strchr(keylayout, line[1]) - keylayout));
+    return "its character is typed as the earlier cell";
 }
 
 kchar cellchar(int cell)

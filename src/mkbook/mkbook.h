@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,31 @@ void readtable(const char *name);
 // or a directory ends the program with the reason (readtable.cpp).
 FILE *opennamed(const char *name);
 
-// Words of the list (EDICT lines or one word a line, EUC-JP or Shift_JIS),
-// in the table's encoding, each once, in list order. Only words of two
-// two-byte characters or more are kept; an EDICT list that marks its
-// common words keeps only those.
+// Words of the list (EDICT lines or one word a line, UTF-8, EUC-JP or
+// Shift_JIS), in the table's encoding, each once, in list order. Only
+// words of two two-byte characters or more, or of one kanji, are kept; an
+// EDICT list that marks its common words keeps only those.
 std::vector<bookword> readwords(const char *name, bool euc);
+// Sentences of a sentence file, one a line, each once: those of at most
+// 36 characters that end in 。, ！ or ？ and that the table's encoding
+// holds (for UTF-8: that the table holds).
+std::vector<bookword> readsentences(const char *name, bool euc);
+// Words no line may hold, one a line.
+std::vector<bookword> readblocked(const char *name, bool euc);
+// Character counts of running text: a character, a tab and its count (or
+// more fields, the count last) a line.
+std::map<kchar, long> readcounts(const char *name, bool euc);
+
+// What a course is made of besides the table; any of it may be empty.
+struct coursetext {
+    std::vector<bookword> words;       // most frequent first
+    std::vector<bookword> sentences;
+    std::vector<bookword> blocked;
+    std::map<kchar, long> counts;
+};
 
 // The whole lesson book. header lines go on top, before the first lesson.
-std::string makebook(const std::vector<bookword> &words, const std::vector<std::string> &header);
+std::string makebook(const coursetext &text, const std::vector<std::string> &header);
 
 // A cell's character, or 0 for a cell that stays out of the lessons: one
 // whose character varku cannot turn back into this cell's keys (cells.cpp).

@@ -14,19 +14,20 @@
 
 // A named table, or word list, is opened as given: a directory or a
 // missing file is the user's mistake about the name, which the search
-// message would not describe.
+// message would not describe. A device (a link to /dev/zero) is refused
+// as varku refuses one: its lines never end.
 FILE *opennamed(const char *name)
 {
     FILE *fp = std::fopen(name, "r");
-    int err = errno;
+    const char *why = std::strerror(errno);
     if (fp != nullptr) {
         struct stat st;
-        if (fstat(fileno(fp), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (fstat(fileno(fp), &st) != 0 || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))
             return fp;
         std::fclose(fp);
-        err = EISDIR;
+        why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "neither a regular file nor a FIFO";
     }
-    putfmt("varku-mkbook: %s: %s\n", name, std::strerror(err));
+    putfmt("varku-mkbook: %s: %s\n", caretform(name).c_str(), why);
     fatal();
 }
 

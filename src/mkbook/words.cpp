@@ -1,19 +1,27 @@
 // The word list: EDICT lines ("headword [reading] /gloss/.../") or one word
-// a line, in EUC-JP or Shift_JIS, whichever the table is not, too. The
-// words are turned into the table's encoding here, so that the course
-// planner compares characters as the table's bytes.
+// a line (what follows a tab is not part of the word), in UTF-8, EUC-JP or
+// Shift_JIS, whichever the table is not, too; and the sentence file and
+// the character counts in the same encodings. Everything is turned into
+// the table's encoding here, so that the course planner compares
+// characters as the table's bytes.
 #include "mkbook/mkbook.h"
 #include "base/base.h"
+#include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iconv.h>
+#include <map>
 #include <set>
 #include <string_view>
 
 // A word list longer than this is not a word list.
 constexpr std::size_t maxwords = 1000000;
 constexpr std::size_t maxchars = 12;   // a word must fit a drill line easily
+constexpr std::size_t maxsentence = 36;  // a sentence is a drill line of its own
 
 // Conversions between the two encodings, JIS X 0208 by arithmetic; false
 // when the character has no place in the other one.
@@ -84,19 +92,123 @@ static bool splitword(std::string_view w, bool listeuc, bool tabeuc, bookword &o
             return false;
         out.push_back(c);
     }
-    return out.size() >= 2 && out.size() <= maxchars;
+    return true;
+}
+
+// UTF-8 text is read through the table itself: each character of the
+// table, turned into UTF-8, stands for its cell, so a character the table
+// lacks is simply not found. The two encodings' converters differ on a
+// few signs (the wave dash above all), so both spellings are taken.
+static std::map<std::string, kchar> utf8table()
+{
+    std::map<std::string, kchar> m;
+    iconv_t cd = iconv_open("UTF-8", tableeuc ? "EUC-JP" : "CP932");
+    if (cd == iconv_t(-1))
+        return m;
+    static const char *const twins[][2] = {
+        {"\u301C", "\uFF5E"}, {"\u2212", "\uFF0D"}, {"\u2016", "\u2225"},
+        {"\u00A2", "\uFFE0"}, {"\u00A3", "\uFFE1"}, {"\u00AC", "\uFFE2"}, {"\u2014", "\u2015"},
+    };
+    for (int j = 0; j < nkeys; j++)
+        for (int k = 0; k < nkeys; k++) {
+            char in[2] = {static_cast<char>(stroketab[j][k][0]), static_cast<char>(stroketab[j][k][1])};
+            char out[8];
+            char *ip = in, *op = out;
+            std::size_t il = 2, ol = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &il, &op, &ol) == std::size_t(-1) || il != 0)
+                continue;
+            std::string u(out, sizeof out - ol);
+            kchar c = static_cast<kchar>(static_cast<unsigned char>(in[0]) << 8 | static_cast<unsigned char>(in[1]));
+            m.emplace(u, c);
+            for (const auto &t : twins)
+                for (int side = 0; side < 2; side++)
+                    if (u == t[side])
+                        m.emplace(t[1 - side], c);
+        }
+    iconv_close(cd);
+    return m;
+}
+
+// Valid UTF-8 throughout with at least one character beyond ASCII: no
+// real Shift_JIS or EUC-JP list is that.
+static bool isutf8(const std::vector<std::string> &lines)
+{
+    bool wide = false;
+    for (const std::string &l : lines)
+        for (std::size_t i = 0; i < l.size();) {
+            unsigned char c = static_cast<unsigned char>(l[i]);
+            std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+            if (n == 0 || (n == 2 && c < 0xC2) || i + n > l.size())
+                return false;
+            for (std::size_t t = 1; t < n; t++)
+                if ((static_cast<unsigned char>(l[i + t]) & 0xC0) != 0x80)
+                    return false;
+            wide = wide || n > 1;
+            i += n;
+        }
+    return wide;
+}
+
+static bool splitutf8(std::string_view w, const std::map<std::string, kchar> &tab, bookword &out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < w.size();) {
+        unsigned char c = static_cast<unsigned char>(w[i]);
+        std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        auto it = tab.find(std::string(w.substr(i, n)));
+        if (it == tab.end())
+            return false;
+        out.push_back(it->second);
+        i += n;
+    }
+    return true;
+}
+
+// A list in any of the three encodings, line by line.
+struct listreader {
+    enum { utf8, euc, sjis } enc;
+    std::map<std::string, kchar> tab;
+    bool tabeuc;
+
+    listreader(const std::vector<std::string> &lines, bool tableuc) : tabeuc(tableuc)
+    {
+        if (isutf8(lines)) {
+            enc = utf8;
+            tab = utf8table();
+        } else {
+            enc = iseuc(lines) ? euc : sjis;
+        }
+    }
+    // The characters of a piece of text, false when one is not a
+    // two-byte character the table's encoding holds.
+    bool chars(std::string_view w, bookword &out) const;
+};
+
+bool listreader::chars(std::string_view w, bookword &out) const
+{
+    if (enc == utf8)
+        return splitutf8(w, tab, out);
+    return splitword(w, enc == euc, tabeuc, out);
 }
 
 struct wordset {
     std::vector<bookword> words;
     std::set<bookword> seen;
-    bool listeuc, tabeuc;
 };
 
-static void take(wordset &ws, std::string_view text)
+// A kanji is a word by itself (盾, 卵); a kana is not. Kanji begin at
+// row 16 of JIS X 0208.
+static bool iskanji(kchar c, bool euc)
+{
+    return (c >> 8) >= (euc ? 0xB0 : 0x88);
+}
+
+static void take(wordset &ws, const listreader &rd, std::string_view text)
 {
     bookword w;
-    if (splitword(text, ws.listeuc, ws.tabeuc, w) && ws.seen.insert(w).second)
+    if (rd.chars(text, w) && (w.size() >= 2 || (w.size() == 1 && iskanji(w[0], rd.tabeuc)))
+        && w.size() <= maxchars && ws.seen.insert(w).second)
         ws.words.push_back(w);
 }
 
@@ -128,37 +240,94 @@ static std::vector<std::string> readlist(const char *name)
     return lines;
 }
 
+// A line's text without its blanks around it, up to a tab.
+static std::string_view firstfield(std::string_view v)
+{
+    v = v.substr(0, v.find('\t'));
+    std::size_t a = v.find_first_not_of(" \t"), b = v.find_last_not_of(" \t");
+    return a == std::string_view::npos ? std::string_view() : v.substr(a, b - a + 1);
+}
+
 std::vector<bookword> readwords(const char *name, bool euc)
 {
     std::vector<std::string> lines = readlist(name);
-    bool listeuc = iseuc(lines);
+    listreader rd(lines, euc);
     bool marked = false;
     for (const std::string &l : lines)
         if (l.find("/(P)/") != std::string::npos) {
             marked = true;
             break;
         }
-    wordset ws{{}, {}, listeuc, euc};
+    wordset ws;
     for (const std::string &l : lines) {
         std::string_view v(l);
         if (v.empty() || v[0] == '#')
             continue;
         std::size_t gloss = v.find(" /");
         if (gloss == std::string_view::npos) {
-            // One word a line: blanks around it are not part of it.
-            std::size_t a = v.find_first_not_of(" \t"), b = v.find_last_not_of(" \t");
-            if (a != std::string_view::npos)
-                take(ws, v.substr(a, b - a + 1));
+            take(ws, rd, firstfield(v));
             continue;
         }
         if (marked && v.find("/(P)/") == std::string_view::npos)
             continue;
         std::size_t blank = v.find(' ');
-        take(ws, v.substr(0, blank));
+        take(ws, rd, v.substr(0, blank));
         std::size_t open = v.find('[', blank);
         std::size_t close = v.find(']', blank);
         if (open != std::string_view::npos && open < gloss && close != std::string_view::npos && close > open)
-            take(ws, v.substr(open + 1, close - open - 1));
+            take(ws, rd, v.substr(open + 1, close - open - 1));
     }
     return ws.words;
+}
+
+std::vector<bookword> readsentences(const char *name, bool euc)
+{
+    std::vector<std::string> lines = readlist(name);
+    listreader rd(lines, euc);
+    // 。！？ in the table's encoding.
+    const bookword ends = euc ? bookword{0xA1A3, 0xA1AA, 0xA1A9} : bookword{0x8142, 0x8149, 0x8148};
+    std::vector<bookword> out;
+    std::set<bookword> seen;
+    for (const std::string &l : lines) {
+        std::string_view v = firstfield(l);
+        bookword s;
+        if (v.empty() || v[0] == '#' || !rd.chars(v, s) || s.empty() || s.size() > maxsentence)
+            continue;
+        if (std::find(ends.begin(), ends.end(), s.back()) == ends.end() || !seen.insert(s).second)
+            continue;
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<bookword> readblocked(const char *name, bool euc)
+{
+    std::vector<std::string> lines = readlist(name);
+    listreader rd(lines, euc);
+    std::vector<bookword> out;
+    for (const std::string &l : lines) {
+        std::string_view v = firstfield(l);
+        bookword w;
+        if (!v.empty() && v[0] != '#' && rd.chars(v, w) && !w.empty())
+            out.push_back(w);
+    }
+    return out;
+}
+
+std::map<kchar, long> readcounts(const char *name, bool euc)
+{
+    std::vector<std::string> lines = readlist(name);
+    listreader rd(lines, euc);
+    std::map<kchar, long> out;
+    for (const std::string &l : lines) {
+        std::string_view v(l);
+        std::size_t tab = v.rfind('\t');
+        bookword c;
+        if (v.empty() || v[0] == '#' || tab == std::string_view::npos || !rd.chars(firstfield(v), c) || c.size() != 1)
+            continue;
+        long n = std::strtol(std::string(v.substr(tab + 1)).c_str(), nullptr, 10);
+        if (n > 0)
+            out[c[0]] += n;
+    }
+    return out;
 }

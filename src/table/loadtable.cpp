@@ -66,7 +66,7 @@ static FILE *opentable()
     if (fp == nullptr) {
         putstr(msgnotable);
         putfmt(msgputhere, tablename);
-        putfmt(msgputthere, libdir);
+        putfmt(msgputthere, caretform(libdir).c_str());
         fatal();
     }
     return fp;

@@ -40,6 +40,14 @@ void tosjis(unsigned char b1, unsigned char b2, unsigned char out[2]);
 // Converts a line in place from two-byte characters into stroke pairs;
 // an untypable character ends the program.
 void tostroke(char *line);
+// The same, but an untypable character ends the conversion there: the
+// place of its first byte, or null when the whole line converted.
+char *strokeline(char *line);
+// The untypable message for the character at the place strokeline gave,
+// or for a code point the table's encoding has no character for; both
+// end the program.
+[[noreturn]] void untypableat(const char *at);
+[[noreturn]] void untypablecode(std::uint32_t code);
 // Forgets the stroke index, so that the next conversion builds it afresh
 // from the table as it stands; for a table filled anew, as tests do.
 void dropstrokeindex();

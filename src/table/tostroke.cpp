@@ -74,7 +74,17 @@ static const strokerec *findcode(std::uint16_t code)
     if (b2 != 0 && tableeuc)
         tosjis(b1, b2, shown);
     putstr(msguntypablehead);
-    putbytes(reinterpret_cast<const char *>(shown), b2 != 0 ? 2 : 1);
+    putshown(reinterpret_cast<const char *>(shown), b2 != 0 ? 2 : 1);
+    putstr(msguntypabletail);
+    fatal();
+}
+
+// A character that the table's encoding cannot hold at all (read from a
+// UTF-8 lesson) is named by its code point.
+[[noreturn]] void untypablecode(std::uint32_t code)
+{
+    putstr(msguntypablehead);
+    putfmt("U+%04X", static_cast<unsigned>(code));
     putstr(msguntypabletail);
     fatal();
 }
@@ -82,22 +92,35 @@ static const strokerec *findcode(std::uint16_t code)
 // The walk goes in steps of two bytes. Single-byte characters pass through
 // in pairs, so after an odd run of them the walk straddles the next
 // two-byte character, as lessons written for it expect.
-void tostroke(char *line)
+char *strokeline(char *line)
 {
     for (unsigned char *p = reinterpret_cast<unsigned char *>(line); p[0] != 0; p += 2) {
         if (p[0] <= 0x80) {
             if (p[1] == 0)
-                return;
+                return nullptr;
             continue;
         }
         if (p[1] == 0)
-            untypable(p[0], 0);
+            return reinterpret_cast<char *>(p);
         if (strokeindex == nullptr)
             buildindex();
         const strokerec *r = findcode(static_cast<std::uint16_t>(p[0] << 8 | p[1]));
         if (r == nullptr)
-            untypable(p[0], p[1]);
+            return reinterpret_cast<char *>(p);
         p[0] = static_cast<unsigned char>(keylayout[r->first]);
         p[1] = static_cast<unsigned char>(keylayout[r->second]);
     }
+    return nullptr;
+}
+
+void untypableat(const char *at)
+{
+    auto b1 = static_cast<unsigned char>(at[0]);
+    untypable(b1, b1 != 0 ? static_cast<unsigned char>(at[1]) : 0);
+}
+
+void tostroke(char *line)
+{
+    if (const char *bad = strokeline(line))
+        untypableat(bad);
 }

@@ -27,6 +27,38 @@ void putstr(const char *s)
     conwrite(s, std::strlen(s));
 }
 
+static bool caretbyte(unsigned char c)
+{
+    return (c < 0x20 && c != '\t') || c == 0x7f;
+}
+
+static void appendshown(std::string &out, const char *s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (caretbyte(c)) {
+            out.push_back('^');
+            out.push_back(static_cast<char>(c ^ 0x40));
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+void putshown(const char *s, std::size_t n)
+{
+    std::string shown;
+    appendshown(shown, s, n);
+    conwrite(shown.data(), shown.size());
+}
+
+std::string caretform(const char *s)
+{
+    std::string out;
+    appendshown(out, s, std::strlen(s));
+    return out;
+}
+
 void putkanji(unsigned char first, unsigned char second)
 {
     const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};

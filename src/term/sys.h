@@ -1,6 +1,7 @@
 // The few platform steps that several layers take, each written once: a
 // whole buffer written, a file opened without waiting for the other end
-// of a FIFO, and a character converter opened.
+// of a FIFO, a character converter opened, and the standard descriptors
+// made sure of.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +23,10 @@ int openunblocked(const char *path, int flags, mode_t mode = 0);
 // has no such pair.
 inline const iconv_t noconverter = reinterpret_cast<iconv_t>(-1);
 iconv_t openconverter(const char *to, const char *from);
+
+// Opens /dev/null on each of fds 0, 1 and 2 that is closed, so that no
+// file the program opens later (a practice log, a book, a picture) gets
+// one of them and takes the screen's output or the messages in. Ends the
+// program with status 1 when /dev/null cannot be had; every program calls
+// it first.
+void openstdfds();

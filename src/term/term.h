@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Set once by initterm; other folders only read them. Tests may point them
 // at readable tokens.
@@ -41,6 +42,12 @@ void putbytes(const char *s, std::size_t n);
 // One two-byte character; a NUL second byte is not written.
 void putkanji(unsigned char first, unsigned char second);
 void putfmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Text from outside the program (a lesson, a name from the command line or
+// the environment) as the screen shows it: every byte below 0x20 but the
+// tab, and 0x7F, in caret form (^[ for ESC, ^? for DEL), so that no such
+// byte reaches the terminal as a command. Other bytes are unchanged.
+void putshown(const char *s, std::size_t n);
+std::string caretform(const char *s);
 
 // Flushes the output, then reads one key: 0..255, Ctrl-C as -1, or
 // keyredraw when the screen was lost (the window changed size, or the

@@ -162,7 +162,7 @@ void initterm()
     // The library keeps the entry itself; the buffer is only its argument.
     char entry[1024];
     if (tgetent(entry, name) != 1) {
-        putfmt(msgnoentry, name);
+        putfmt(msgnoentry, caretform(name).c_str());
         putstr(msgdefaults);
         windowlines();
         return;

@@ -108,6 +108,7 @@ static void writesvg(const char *path, const std::string &svg)
 
 int main(int argc, char **argv)
 {
+    openstdfds();
     options o;
     readoptions(argc, argv, o);
     // The default log not made yet is a history with nothing in it, as

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <iconv.h>
 
-constexpr int barwidth = 30;
+// The figures and the two blanks after them take 55 columns, so a bar of
+// 24 keeps the widest row at 79: an 80-column terminal shows it whole.
+constexpr int barwidth = 24;
 
 static std::string dayname(std::int32_t day)
 {
@@ -92,6 +94,30 @@ static void addutf8(std::string &out, std::uint32_t cp)
     }
 }
 
+// A control character (C0, DEL or C1) would act on the terminal instead
+// of showing: it is written as \xHH, as the log itself writes it.
+static void addshown(std::string &out, std::uint32_t cp)
+{
+    if (cp < 0x20 || (cp >= 0x7f && cp < 0xa0)) {
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\x%02x", static_cast<unsigned>(cp));
+        out += esc;
+    } else {
+        addutf8(out, cp);
+    }
+}
+
+// The layout's name comes from the log as bytes: shown escaped as the log
+// escapes a field, so that nothing but printable text reaches the screen.
+static std::string layoutshown(const std::string &name)
+{
+    if (name.empty())
+        return "unknown";
+    std::string out;
+    logescape(out, name);
+    return out;
+}
+
 // Highest miss rate first; of equal rates the more often drilled, since
 // its rate says more. Characters never missed are not weak.
 std::string weakest(const logstats &st, std::size_t count)
@@ -108,13 +134,14 @@ std::string weakest(const logstats &st, std::size_t count)
             return ma > mb;
         if (a.drilled != b.drilled)
             return a.drilled > b.drilled;
-        return a.first * layoutkeys + a.second < b.first * layoutkeys + b.second;
+        if (a.first != b.first || a.second != b.second)
+            return a.first * layoutkeys + a.second < b.first * layoutkeys + b.second;
+        // characters of other tables on the same cell, in a fixed order
+        return a.code < b.code;
     });
     if (weak.size() > count)
         weak.resize(count);
-    std::string out = "Weakest characters (keys in the " +
-                      (st.layoutname.empty() ? std::string("unknown") : st.layoutname) +
-                      " layout)\n";
+    std::string out = "Weakest characters (keys in the " + layoutshown(st.layoutname) + " layout)\n";
     if (weak.empty())
         return out + "none: every character drilled was typed whole\n";
     out += "keys  drilled    whole  missed%  character\n";
@@ -127,7 +154,7 @@ std::string weakest(const logstats &st, std::size_t count)
                       static_cast<long long>(c.drilled), static_cast<long long>(c.whole),
                       tenthstext(miss).c_str());
         out += row;
-        addutf8(out, c.code);
+        addshown(out, c.code);
         out += '\n';
     }
     return out;

@@ -171,9 +171,12 @@ TEST_F(bundled, everylessonisfoundandtypable)
         EXPECT_GE(n, 6) << name;
         EXPECT_LE(n, 12) << name;
         // A lesson brings characters of its own hand order only; a review
-        // brings none.
+        // brings none. The first takes the commonest of both alternating
+        // orders.
         int h1 = hs[i].second[0] == 'R' ? 1 : 0, h2 = hs[i].second[1] == 'R' ? 1 : 0;
         for (const std::string &pair : fresh) {
+            if (i == 0)
+                break;
             std::int16_t hand1, hand2, row, finger;
             splitkey(static_cast<unsigned char>(pair[0]), hand1, row, finger);
             splitkey(static_cast<unsigned char>(pair[1]), hand2, row, finger);
@@ -214,14 +217,28 @@ TEST(bundledtable, isremadebymktable)
 }
 
 // The committed course is what varku-mkbook makes from the committed
-// table and Debian's EDICT, where that is installed.
+// table, words, sentences, counts and blocklist.
 TEST(bundledcourse, isremadebymkbook)
 {
-    const char *edict = "/usr/share/edict/edict";
-    if (!fs::exists(edict))
-        GTEST_SKIP() << "no " << edict;
     scratchdir dir;
-    std::string cmd = std::string("'") + VARKU_MKBOOK_BIN + "' -w " + edict + " -o book '" + datadir + "/zekin.tbl'";
+    std::string cmd = std::string("'") + VARKU_MKBOOK_BIN + "' -w '" + datadir + "/words.txt' -S '" + datadir
+        + "/sentences.txt' -c '" + datadir + "/sources/chars.tsv' -b '" + datadir + "/blocklist.txt' -o book '"
+        + datadir + "/zekin.tbl'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_TRUE(slurp("book") == slurp(fs::path(datadir) / "OKKRATXT")) << "run tools/mkdata";
+}
+
+// The committed word list is what tools/mkwords.py makes from the
+// committed counts, table and blocklist and Debian's EDICT, where that is
+// installed.
+TEST(bundledcourse, wordsareremadebymkwords)
+{
+    const char *edict = "/usr/share/edict/edict";
+    if (!fs::exists(edict) || std::system("python3 -c '' 2>/dev/null") != 0)
+        GTEST_SKIP() << "no " << edict << " or python3";
+    scratchdir dir;
+    std::string cmd = "cd '" + datadir + "/..' && python3 tools/mkwords.py --edict " + edict + " -o '"
+        + fs::current_path().string() + "/words.txt' 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_TRUE(slurp("words.txt") == slurp(fs::path(datadir) / "words.txt")) << "run tools/mkdata";
 }

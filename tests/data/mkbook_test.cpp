@@ -33,12 +33,14 @@ static std::string euckana(const std::string &utf8)
     return convert(utf8, "UTF-8", "EUC-JP").value_or("?");
 }
 
-static std::string euctable()
+static std::string euctable(bool stop = false)
 {
     std::string text = "# a small EUC-JP table\n";
     for (int k = 0; k < 40; k++) {
         for (int j = 0; j < 40; j++) {
-            if (j == 26 && k == 23)
+            if (stop && j == 28 && k == 24)
+                text += euckana("。");
+            else if (j == 26 && k == 23)
                 text += euckana("か");
             else if (j == 27 && k == 23)
                 text += euckana("な");
@@ -178,6 +180,9 @@ TEST_F(mkbooktest, commandlinemistakes)
         {"-w nowords", 1, "nowords"},               // a word list that is not there
         {"-w lib", 1, "lib"},                       // a directory is no word list
         {"lib", 1, "lib"},                          // nor a table
+        // a device would be read for ever
+        {"-w /dev/zero", 1, "/dev/zero: neither a regular file nor a FIFO"},
+        {"/dev/zero", 1, "/dev/zero: neither a regular file nor a FIFO"},
         {"a b", 1, "usage"},                        // two tables
     };
     for (const row &r : rows) {
@@ -187,5 +192,73 @@ TEST_F(mkbooktest, commandlinemistakes)
             EXPECT_NE(got.out.find("usage: varku-mkbook"), std::string::npos) << r.args;
         else
             EXPECT_NE(got.err.find(r.says), std::string::npos) << r.args << ": " << got.err;
+    }
+}
+
+// A sentence file in UTF-8 closes the later lessons of an EUC-JP table's
+// book with its sentences, converted; a sentence with a character the
+// table lacks stays out. The library directory's sentences.txt is taken
+// when no file is named, and "-" goes without it.
+TEST_F(mkbooktest, sentencesclosethelaterlessons)
+{
+    std::string stop = euckana("。");
+    writefile("t.tbl", euctable(true));
+    // Kanji of the home rows, taught in the first lessons.
+    std::string good, bad = *convert(euckana("ぬ"), "EUC-JP", "UTF-8");
+    for (int j = 25; j < 30; j++)
+        for (int k = 20; k < 22; k++)
+            good += *convert(euccell(j, k), "EUC-JP", "UTF-8");
+    writefile("said.txt", "# sentences\n" + good + "。\n" + bad + good + "。\n");
+    runresult r = mkbook("-S said.txt t.tbl", "VARKU=" + lib);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string want = *convert(good, "UTF-8", "EUC-JP") + stop;
+    std::istringstream in(r.out);
+    std::string line, last;
+    int uses = 0;
+    bool endsfirst = false;  // the lesson that first drills it ends in it
+    while (std::getline(in, line)) {
+        if (line.rfind("Lesson ", 0) == 0 && uses == 1 && last == want)
+            endsfirst = true;
+        if (line == want)
+            uses++;
+        EXPECT_NE(line, euckana("ぬ") + want);
+        last = line;
+    }
+    EXPECT_EQ(uses, 2) << "a sentence is drilled twice at most";
+    EXPECT_TRUE(endsfirst);
+
+    fs::copy_file("said.txt", fs::path(lib) / "sentences.txt");
+    auto lessons = [](const std::string &book) { return book.substr(book.find("Lesson 1:")); };
+    EXPECT_EQ(lessons(mkbook("t.tbl", "VARKU=" + lib).out), lessons(r.out));
+    EXPECT_EQ(mkbook("-S - t.tbl", "VARKU=" + lib).out.find(want), std::string::npos);
+}
+
+// The counts order the first lesson's characters, the most frequent first;
+// a word of the blocklist, or one that holds it, is drilled nowhere.
+TEST_F(mkbooktest, countsorderandblocklistkeepsout)
+{
+    writefile("t.tbl", euctable());
+    writefile("words", sjis("かな\nさか\nなか\n"));
+    std::string ka = *convert(euckana("か"), "EUC-JP", "UTF-8"), na = *convert(euckana("な"), "EUC-JP", "UTF-8");
+    writefile("counts", "# char, count\n" + na + "\t900\n" + ka + "\t800\n");
+    runresult r = mkbook("-w words -c counts -S - -b - t.tbl", "VARKU=" + lib);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string intro = euckana("なな") + euckana("かか");
+    // The header, the title, then each new character twice.
+    std::istringstream in(r.out.substr(r.out.find("Lesson 1:")));
+    std::string line;
+    for (int n = 0; n < 3; n++)
+        std::getline(in, line);
+    EXPECT_EQ(line.substr(0, intro.size()), intro) << "the commonest characters first, each twice";
+
+    writefile("blocked", sjis("かな\n"));
+    r = mkbook("-w words -c counts -S - -b blocked t.tbl", "VARKU=" + lib);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    while (std::getline(lines, line)) {
+        if (line.rfind("Lesson ", 0) == 0 || line.rfind("--", 0) == 0 || line[0] == '#')
+            continue;
+        for (std::size_t i = 0; i + 3 < line.size(); i += 2)
+            EXPECT_NE(line.substr(i, 4), euckana("かな")) << "a blocked word in a line";
     }
 }

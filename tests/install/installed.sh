@@ -15,6 +15,7 @@ cmake --build "$work/build" -j"$(nproc)" --target programs >/dev/null
 cmake --install "$work/build" >/dev/null
 for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats bin/varku-next \
          lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1.gz \
+         lib/varku/words.txt lib/varku/sentences.txt lib/varku/chars.tsv lib/varku/blocklist.txt \
          share/man/man1/varku-dvorak.1.gz share/man/man1/varku-mkbook.1.gz \
          share/man/man1/varku-stats.1.gz share/man/man1/varku-next.1.gz \
          share/doc/varku/copyright share/doc/varku/changelog.gz; do
@@ -34,3 +35,7 @@ case "$out" in
     *"next: lesson 1") ;;
     *) echo "the installed varku-next did not plan lesson 1:"; printf '%s\n' "$out"; exit 1 ;;
 esac
+# The installed varku-mkbook finds the table, words, sentences, counts and
+# blocklist where the install put them, and makes the bundled course.
+env -u VARKU LC_ALL=C "$prefix/bin/varku-mkbook" -o book
+cmp -s book "$src/data/OKKRATXT" || { echo "the installed varku-mkbook does not remake the bundled course"; exit 1; }

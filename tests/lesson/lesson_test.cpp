@@ -342,4 +342,143 @@ TEST_F(lessontest, freelessonreleaseseveryline)
         EXPECT_EQ(slots[i], nullptr);
 }
 
+// The fixture's kanji and a few more, in UTF-8.
+const std::string u8nichi = "\xe6\x97\xa5";    // 日
+const std::string u8hon = "\xe6\x9c\xac";      // 本
+const std::string u8hyo = "\xe8\xa1\xa8";      // 表: in no cell
+const std::string u8wave = "\xe3\x80\x9c";     // 〜 U+301C
+const std::string u8tilde = "\xef\xbd\x9e";    // ～ U+FF5E
+const std::string u8minus = "\xef\xbc\x8d";    // － U+FF0D
+const std::string u8kana = "\xef\xbd\xb1";     // ｱ U+FF71, a half-width kana
+const std::string u8eacute = "\xc3\xa9";       // é: no character of either table
+const std::string u8smile = "\xf0\x9f\x98\x80";  // U+1F600
+const std::string bom = "\xef\xbb\xbf";
+
+// Lessons written in UTF-8: read again converted into the table's
+// encoding when, read as they are, they hold a character that the table
+// cannot type. A lesson in the table's encoding never gets here.
+class utf8test : public lessontest {
+protected:
+    void SetUp() override
+    {
+        lessontest::SetUp();
+        putcell(10, 10, "\x81\x60");   // ～ in Shift_JIS
+        putcell(11, 11, "\x81\x7c");   // －
+        dropstrokeindex();
+    }
+    // The lesson read from a file of this text, and what was written.
+    lines read(const std::string &text, std::string &shown, int &status)
+    {
+        write(dir / "u", text);
+        status = fatalstatus([&] { readlesson(slots.data(), linetabsize, "u"); });
+        shown = fakeoutput();
+        lines r = stored();
+        freelesson(slots.data());
+        return r;
+    }
+    lines read(const std::string &text)
+    {
+        std::string shown;
+        int status;
+        lines r = read(text, shown, status);
+        EXPECT_EQ(status, -1) << shown;
+        return r;
+    }
+};
+
+struct utf8row {
+    std::string text;
+    lines want;
+    const char *why;
+};
+
+TEST_F(utf8test, utf8lessonsreadasthetablesencoding)
+{
+    const std::string n = keys(12, 3), h = keys(5, 20), t = keys(10, 10), m = keys(11, 11);
+    const std::vector<utf8row> rows = {
+        {"%RL\n# " + u8hyo + "\n" + u8nichi + u8hon + "\n\n" + u8nichi + "\n", {"%RL", n + h, "", n},
+         "a lesson file in UTF-8: comments go, blank lines stay"},
+        {bom + u8nichi + "\n", {n}, "a byte-order mark is dropped"},
+        {bom + "# " + u8hon + "\n" + u8nichi + "\n", {n}, "also before a comment"},
+        {u8wave + u8tilde + u8minus + "\n", {t + t + m}, "the wave dash and the full-width tilde are one"},
+        {u8nichi + "\r\n" + u8hon + "\r\n", {n, h}, "carriage returns are dropped"},
+        {u8nichi + "\n" + u8hon, {n, h}, "a last line without a newline"},
+        // The limits are those of the table's encoding: 62 kanji fit a
+        // read, as in a Shift_JIS file, though they take 186 bytes here.
+        {repeat(u8nichi, 62) + "\n", {repeat(n, 62)}, "62 kanji, one line"},
+        {repeat(u8nichi, 63) + "\n", {repeat(n, 63), ""}, "63 kanji, as in Shift_JIS"},
+        {repeat(u8nichi, 64) + "\n" + u8hon + "\n", {repeat(n, 63), n, h}, "64 kanji, as in Shift_JIS"},
+        {"ab" + u8nichi + "\n", {"ab" + n}, "ASCII before a kanji"},
+    };
+    for (const utf8row &r : rows)
+        EXPECT_EQ(read(r.text), r.want) << r.why;
+    // The same lessons in Shift_JIS read as they always did.
+    EXPECT_EQ(read(nichi + hon + "\n" + "\x81\x60\n"), (lines{n + h, t}));
+}
+
+struct untypedrow {
+    std::string text;
+    std::string shown;   // between the quotes of the message
+    lines stored;        // what the converted reading had stored by then
+    const char *why;
+};
+
+TEST_F(utf8test, untypablecharactersarenamedastheyareseen)
+{
+    const std::string n = keys(12, 3);
+    const std::vector<untypedrow> rows = {
+        {u8nichi + "\n" + u8hyo + "\n", hyo, {n}, "a kanji of no cell, in Shift_JIS as the terminal shows it"},
+        {u8nichi + u8eacute + "\n", "U+00E9", {}, "a character Shift_JIS lacks, by its code point"},
+        {u8smile + "\n", "U+1F600", {}, "one beyond the BMP"},
+        {"a" + u8kana + u8nichi + "\n", "U+FF71", {}, "a half-width kana, which no cell holds"},
+        {u8nichi + u8hyo + u8eacute + "\n", hyo, {}, "the first of two"},
+        {u8eacute + u8hyo + "\n", "U+00E9", {}, "the first of two, the other way"},
+        {"x" + bom + u8nichi + "\n", "U+FEFF", {}, "a byte-order mark that is not the first"},
+        // Not UTF-8 at all: the character as it stands, as always.
+        {nichi + "\n" + hyo + "\n", hyo, {n}, "Shift_JIS"},
+        {u8nichi + "\n" + hyo + "\n", std::string("\xe6\x97"), {}, "UTF-8 but one line Shift_JIS"},
+    };
+    for (const untypedrow &r : rows) {
+        std::string shown;
+        int status;
+        lines stored = read(r.text, shown, status);
+        EXPECT_EQ(status, 1) << r.why;
+        EXPECT_EQ(shown, "'" + r.shown + untypabletail) << r.why;
+        EXPECT_EQ(stored, r.stored) << r.why;
+    }
+}
+
+TEST_F(utf8test, utf8bookreadsasthetablesencoding)
+{
+    book("# " + u8hyo + "\nLesson 1:RL\n" + u8hyo + "\n" + u8nichi + u8hon +
+                                        "\nLesson 2:LR\n-\n" + u8hyo + "\n");
+    EXPECT_EQ(readbook(slots.data(), linetabsize, libdir, "1"), 1) << fakeoutput();
+    EXPECT_EQ(stored(), (lines{"%RL", keys(12, 3) + keys(5, 20)}));
+    freelesson(slots.data());
+    EXPECT_EQ(fatalstatus([&] { readbook(slots.data(), linetabsize, libdir, "2"); }), 1);
+    EXPECT_EQ(fakeoutput(), "'" + hyo + untypabletail);
+}
+
+// An EUC-JP table takes the full-width tilde and minus through EUC-JP-MS,
+// where plain EUC-JP has three bytes and nothing.
+TEST_F(utf8test, eucjptablesreadthroughtheirmsform)
+{
+    tableeuc = true;
+    putcell(12, 3, "\xc6\xfc");    // 日
+    putcell(10, 10, "\xa1\xc1");   // ～
+    putcell(11, 11, "\xa1\xdd");   // －
+    dropstrokeindex();
+    EXPECT_EQ(read(u8nichi + u8wave + u8tilde + u8minus + "\n"),
+              (lines{keys(12, 3) + keys(10, 10) + keys(10, 10) + keys(11, 11)}));
+    std::string shown;
+    int status;
+    read(u8hyo + "\n", shown, status);
+    EXPECT_EQ(shown, "'" + hyo + untypabletail) << "shown in Shift_JIS";
+    read(u8kana + "\n", shown, status);
+    EXPECT_EQ(shown, "'U+FF71" + untypabletail) << "a half-width kana is two bytes in EUC-JP, but no cell";
+    read("\xc2\xa6\n", shown, status);
+    EXPECT_EQ(shown, "'U+00A6" + untypabletail) << "a three-byte character of EUC-JP-MS";
+}
+
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -90,8 +91,8 @@ TEST_F(stats, countsdaysandpassesoverdamagedlines)
     EXPECT_EQ(daytable(st),
               "Progress by day (kpm: keystrokes per minute, bar: kpm)\n"
               "date        passes   lines      keys      kpm  error%\n"
-              "2026-12-18       1       2         8    160.0    12.5  ##############################\n"
-              "2026-12-19       2       3         7    140.0    28.5  ##########################\n"
+              "2026-12-18       1       2         8    160.0    12.5  ########################\n"
+              "2026-12-19       2       3         7    140.0    28.5  #####################\n"
               "total            3       5        15    150.0    20.0\n");
 }
 
@@ -107,12 +108,124 @@ TEST_F(stats, weakestcharacterscomefirst)
     EXPECT_EQ(weakest(st, 1).find("\xe8\xa1\xa8"), std::string::npos) << "only as many as asked";
 }
 
+// Every row of the reports fits an 80-column terminal without wrapping,
+// also when the figures run to the columns' widths.
+TEST_F(stats, reportsfiteightycolumns)
+{
+    logstats st = read();
+    st.days[20261220] = daystat{9999999, 9999999, 999999999, 999999999, 999999999LL * 60};
+    for (const std::string &report : {daytable(st), weakest(st, 10)}) {
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = report.find('\n', start)) != std::string::npos; start = nl + 1)
+            EXPECT_LT(nl - start, 80u) << report.substr(start, nl - start);
+    }
+}
+
+// A number that varku cannot have written makes its line damaged: it
+// would overflow the sums, or give a date past the year 9999.
+TEST_F(stats, outofrangenumbersaredamage)
+{
+    const std::string head =
+        "R\t1797584400\tA\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n";
+    const std::string keys126(126, 'q'), keys127(127, 'q');
+    struct {
+        const char *what;
+        std::string line;
+        bool damaged;
+    } rows[] = {
+        {"a line as varku writes it", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n", false},
+        {"the clock set back", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t-5\t2000\t1\n", false},
+        {"126 keys, 126 errors", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\t" + keys126 + "\t126\t1\t2000\t1\n", false},
+        {"the last second of 9999", "L\t253402300799\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n", false},
+        {"the largest milliseconds", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2147483647\t1\n", false},
+        {"a time past 9999", "L\t18000000000000000\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n", true},
+        {"the first second of 10000", "L\t253402300800\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n", true},
+        {"a time before 1970", "L\t-1\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n", true},
+        {"127 keys", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\t" + keys127 + "\t0\t1\t2000\t1\n", true},
+        {"127 errors", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t127\t1\t2000\t1\n", true},
+        {"10^17 errors", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t100000000000000000\t1\t2000\t1\n", true},
+        {"negative milliseconds", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t-1\t1\n", true},
+        {"milliseconds past 2^31 - 1", "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2147483648\t1\n", true},
+        {"a pass as varku writes it", "P\t1797584421\tA\tone\t1\t1\t125874\t125874\t3\t0\n", false},
+        {"a pass of more keys than 999 lines hold", "P\t1797584421\tA\tone\t1\t1\t125875\t0\t3\t0\n", true},
+        {"a pass of negative errors", "P\t1797584421\tA\tone\t1\t1\t8\t-1\t3\t0\n", true},
+        {"a pass past 9999", "P\t253402300800\tA\tone\t1\t1\t8\t1\t3\t0\n", true},
+        {"a run past 9999", "R\t253402300800\tB\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n", true},
+    };
+    for (const auto &r : rows) {
+        write(head + r.line);
+        logstats st = read();
+        EXPECT_EQ(st.damaged, r.damaged ? 1 : 0) << r.what;
+        for (const auto &[day, d] : st.days)
+            EXPECT_LT(day, 100000000) << r.what;
+    }
+}
+
+// Layout names and characters come from the log, which anyone can write:
+// no control character of them reaches the terminal as it is.
+TEST_F(stats, reportsshowcontrolcharactersescaped)
+{
+    write("R\t1797584400\tA\tq\\x1b]2;owned\\x07\xc2\x9b\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n"
+          "L\t1797584410\tA\tone\t\\x1b\xc2\x9b\\x7f\tqwerty\tqqqqqq\t3\t1\t2000\t000\n");
+    logstats st = read();
+    EXPECT_EQ(st.damaged, 0);
+    std::string weak = weakest(st, 10);
+    EXPECT_EQ(weak,
+              "Weakest characters (keys in the q\\x1b]2;owned\\x07\\xc2\\x9b layout)\n"
+              "keys  drilled    whole  missed%  character\n"
+              " qw         1        0    100.0  \\x1b\n"
+              " er         1        0    100.0  \\x9b\n"
+              " ty         1        0    100.0  \\x7f\n");
+    for (const std::string &report : {weak, daytable(st), tocharset(weak, "CP932")})
+        for (char c : report)
+            EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f))
+                << "control byte " << static_cast<int>(c) << " in\n" << report;
+}
+
 struct queryrow {
     const char *what;
     statsquery q;
     std::vector<std::int32_t> days;
     std::int64_t passes, keys;
 };
+
+// Thousands of runs and of characters on one cell: every one is found
+// again, a run named anew takes its latest layout, and a line of a run
+// never started counts nothing.
+TEST_F(stats, manyrunsandcharactersarealltold)
+{
+    const std::string qwerty = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
+    const std::string reversed(qwerty.rbegin(), qwerty.rend());
+    std::string log;
+    for (int n = 0; n < 3000; n++) {
+        std::string id = "run" + std::to_string(n);
+        log += "R\t1797584400\t" + id + "\tqwerty\t" + (n % 2 ? reversed : qwerty) + "\t3.99999\n";
+        // U+4E00 + n on the keys qw, once whole and once not.
+        unsigned cp = 0x4e00 + static_cast<unsigned>(n);
+        std::string ch = {static_cast<char>(0xe0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3f)),
+                          static_cast<char>(0x80 | (cp & 0x3f))};
+        log += "L\t1797584410\t" + id + "\tone\t" + ch + "\tqw\tqw\t0\t1\t1000\t1\n";
+        log += "L\t1797584410\t" + id + "\tone\t" + ch + "\tqw\tqw\t0\t1\t1000\t0\n";
+        log += "L\t1797584410\tnever" + std::to_string(n) + "\tone\t" + ch + "\tqw\tqw\t0\t1\t1000\t0\n";
+    }
+    // run0 again, now in the reversed layout: qw names another cell.
+    log += "R\t1797584500\trun0\tqwerty\t" + reversed + "\t3.99999\n";
+    log += "L\t1797584510\trun0\tone\t\xe4\xb8\x80\tqw\tqw\t0\t1\t1000\t1\n";
+    write(log);
+    logstats st = read();
+    EXPECT_EQ(st.damaged, 3000) << "the lines of runs never started";
+    std::map<std::pair<std::uint32_t, int>, std::pair<std::int64_t, std::int64_t>> seen;
+    for (const charstat &c : st.chars)
+        seen[{c.code, c.first * 40 + c.second}] = {c.drilled, c.whole};
+    EXPECT_EQ(seen.size(), 3001u);
+    const int qw = 10 * 40 + 11, wq = 29 * 40 + 28;   // q w in qwerty; q w in the reversed layout
+    for (unsigned n = 0; n < 3000; n++) {
+        auto at = seen.find({0x4e00 + n, n % 2 ? wq : qw});
+        ASSERT_NE(at, seen.end()) << n;
+        EXPECT_EQ(at->second, (std::pair<std::int64_t, std::int64_t>{2, 1})) << n;
+    }
+    EXPECT_EQ(seen.at({0x4e00, wq}), (std::pair<std::int64_t, std::int64_t>{1, 1}));
+}
 
 TEST_F(stats, optionsnarrowwhatiscounted)
 {

@@ -1,0 +1,138 @@
+// The check that a lesson source is UTF-8, and its conversion into the
+// stroke table's encoding line by line (fromutf8.h).
+#include "lesson/fromutf8.h"
+
+#include <array>
+#include <iconv.h>
+
+// The length of the UTF-8 sequence at s[0..n) and its code point, or 0
+// for bytes that are no character. A sequence cut short by n gives 0.
+static std::size_t decode(const unsigned char *s, std::size_t n, std::uint32_t &cp)
+{
+    unsigned char c = s[0];
+    std::size_t len;
+    std::uint32_t least;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if (c >= 0xc2 && c <= 0xdf) {
+        len = 2;
+        cp = c & 0x1fu;
+        least = 0x80;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        len = 3;
+        cp = c & 0x0fu;
+        least = 0x800;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        len = 4;
+        cp = c & 0x07u;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n < len)
+        return 0;
+    for (std::size_t i = 1; i < len; i++) {
+        if ((s[i] & 0xc0) != 0x80)
+            return 0;
+        cp = cp << 6 | (s[i] & 0x3fu);
+    }
+    if (cp < least || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff)
+        return 0;
+    return len;
+}
+
+// Read in blocks; a sequence that a block cuts is carried into the next.
+bool validutf8(FILE *fp)
+{
+    std::array<unsigned char, 65536 + 4> buf;
+    std::size_t carry = 0;
+    for (;;) {
+        std::size_t n = std::fread(buf.data() + carry, 1, buf.size() - carry, fp);
+        bool last = n == 0;
+        n += carry;
+        std::size_t i = 0;
+        while (i < n) {
+            // Plain ASCII is most of a lesson's bytes.
+            if (buf[i] < 0x80) {
+                i++;
+                continue;
+            }
+            std::uint32_t cp;
+            std::size_t len = decode(buf.data() + i, n - i, cp);
+            if (len == 0) {
+                if (!last && n - i < 4)
+                    break;
+                return false;
+            }
+            i += len;
+        }
+        carry = n - i;
+        for (std::size_t k = 0; k < carry; k++)
+            buf[k] = buf[i + k];
+        if (last)
+            return carry == 0 && !std::ferror(fp);
+    }
+}
+
+// One converter for each target, kept for the run: a lesson book is
+// converted a line at a time.
+static iconv_t converter(bool euc)
+{
+    static std::array<iconv_t, 2> cd = {reinterpret_cast<iconv_t>(-1), reinterpret_cast<iconv_t>(-1)};
+    iconv_t &c = cd[euc ? 1 : 0];
+    if (c == reinterpret_cast<iconv_t>(-1))
+        c = iconv_open(euc ? "EUC-JP-MS" : "CP932", "UTF-8");
+    return c;
+}
+
+// A cell holds one two-byte character: in EUC-JP both bytes 0xA1..0xFE,
+// in Shift_JIS a lead byte and a trail byte. Half-width kana (one byte,
+// or 0x8E and a byte in EUC-JP) and the three-byte characters of EUC-JP
+// stand in no cell.
+static bool cellcharacter(const char *s, std::size_t n, bool euc)
+{
+    if (n != 2)
+        return false;
+    auto b1 = static_cast<unsigned char>(s[0]), b2 = static_cast<unsigned char>(s[1]);
+    if (euc)
+        return b1 >= 0xa1 && b1 <= 0xfe && b2 >= 0xa1 && b2 <= 0xfe;
+    return ((b1 >= 0x81 && b1 <= 0x9f) || (b1 >= 0xe0 && b1 <= 0xfc)) && b2 >= 0x40 && b2 != 0x7f;
+}
+
+bool fromutf8(const std::string &in, bool euc, std::string &out, std::vector<std::uint32_t> &unheld)
+{
+    iconv_t cd = converter(euc);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    const auto *s = reinterpret_cast<const unsigned char *>(in.data());
+    for (std::size_t i = 0; i < in.size();) {
+        std::uint32_t cp;
+        std::size_t len = decode(s + i, in.size() - i, cp);
+        if (len == 1) {
+            out += in[i++];
+            continue;
+        }
+        // The source was checked whole, but a line may still end inside
+        // a sequence that a read of the book cut; such bytes go as they are.
+        if (len == 0) {
+            out += in[i++];
+            continue;
+        }
+        char shown[8];
+        char *src = const_cast<char *>(in.data() + i), *dst = shown;
+        std::size_t left = len, room = sizeof shown;
+        bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1) && left == 0;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::size_t n = sizeof shown - room;
+        if (ok && cellcharacter(shown, n, euc)) {
+            out.append(shown, n);
+        } else {
+            out += static_cast<char>(unheldbyte);
+            out += static_cast<char>(unheldbyte);
+            unheld.push_back(cp);
+        }
+        i += len;
+    }
+    return true;
+}
