@@ -1,6 +1,8 @@
 // varku-stats: the practice log that varku keeps under VARKULOG, read back
 // as progress by day and the characters that hold the learner back.
 #include "varkustats/varkustats.h"
+#include "varkustats/courseprogress.h"
+#include "progress/progress.h"
 #include "term/console.h"
 #include "term/sys.h"
 
@@ -14,13 +16,15 @@
 static const char usagetext[] =
     "usage: varku-stats [options] [log]\n"
     "Reads the practice log that varku writes when VARKULOG names a file\n"
-    "(the log named here, else VARKULOG) and shows the progress by day and\n"
-    "the characters with the highest miss rate.\n"
+    "(the log named here, else VARKULOG, else $XDG_STATE_HOME/varku/log, the\n"
+    "log varku-next keeps) and shows the progress by day, the characters with\n"
+    "the highest miss rate and the progress through the course.\n"
     "  --last          only the last run of varku in the log\n"
     "  --from DATE     only days from DATE on (YYYY-MM-DD, local time)\n"
     "  --to DATE       only days up to DATE\n"
     "  --lesson NAME   only the lesson NAME, as it was named to varku\n"
-    "  --svg FILE      also write a chart of speed and error rate to FILE\n"
+    "  --svg FILE      also write a chart of speed, error rate and characters\n"
+    "                  learned to FILE\n"
     "  --help          this text\n"
     "Kanji are written as varku writes them: in UTF-8 or EUC-JP where LC_ALL,\n"
     "LC_CTYPE or LANG names one, else in Shift_JIS.\n";
@@ -29,7 +33,8 @@ constexpr std::size_t weakcount = 15;
 
 struct options {
     statsquery q;
-    const char *log = nullptr;
+    std::string log;
+    bool named = false;               // the log was named, not the default
     const char *svg = nullptr;
 };
 
@@ -75,16 +80,19 @@ static void readoptions(int argc, char **argv, options &o)
         } else if (a[0] == '-' && a[1] != '\0') {
             std::fputs(usagetext, stderr);
             fail("unknown option ", a, nullptr);
-        } else if (o.log != nullptr) {
+        } else if (!o.log.empty()) {
             fail("more than one log named: ", a, nullptr);
         } else {
             o.log = a;
+            o.named = true;
         }
     }
-    if (o.log == nullptr) {
-        o.log = std::getenv("VARKULOG");
-        if (o.log == nullptr || *o.log == '\0')
-            fail("no log: name one or set VARKULOG (see --help)", nullptr, nullptr);
+    if (!o.named) {
+        const char *env = std::getenv("VARKULOG");
+        o.named = env != nullptr && *env != '\0';
+        o.log = logpath(nullptr);
+        if (o.log.empty())
+            fail("no log: name one, set VARKULOG or HOME (see --help)", nullptr, nullptr);
     }
 }
 
@@ -103,15 +111,20 @@ int main(int argc, char **argv)
     openstdfds();
     options o;
     readoptions(argc, argv, o);
-    // A FIFO without a writer reads as an empty log instead of hanging,
-    // and a slow writer is still waited for.
-    int fd = openunblocked(o.log, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        fail("cannot open ", o.log, std::strerror(errno));
+    // The default log not made yet is a history with nothing in it, as
+    // varku-next takes it; a log named that is not there is a mistake. A
+    // FIFO without a writer reads as an empty log instead of hanging, and
+    // a slow writer is still waited for.
     logstats st;
-    if (!readlog(fd, o.q, st))
-        fail("cannot read ", o.log, std::strerror(errno));
-    close(fd);
+    int fd = openunblocked(o.log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno != ENOENT || o.named))
+        fail("cannot open ", o.log.c_str(), std::strerror(errno));
+    if (fd >= 0) {
+        if (!readlog(fd, o.q, st))
+            fail("cannot read ", o.log.c_str(), std::strerror(errno));
+        close(fd);
+    }
+    courseview cv = courseprogress(o.log);
 
     std::string out;
     if (o.q.lastrun)
@@ -131,13 +144,17 @@ int main(int argc, char **argv)
         out += st.damaged == 1 ? " line" : " lines";
         out += " of the log passed over: damaged or not a record of varku.\n";
     }
+    if (cv.found) {
+        out += '\n';
+        out += cv.text;
+    }
     // The charset varku writes on this terminal: the locale variables name
     // UTF-8 or EUC-JP, else Shift_JIS goes out as it is.
     const char *codeset = outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
     out = tocharset(out, codeset != nullptr ? codeset : "CP932");
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (o.svg != nullptr)
-        writesvg(o.svg, svgchart(st));
+        writesvg(o.svg, svgchart(st, cv.learned));
     if (std::fflush(stdout) != 0)
         return 1;
     return 0;

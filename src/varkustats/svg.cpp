@@ -1,5 +1,6 @@
 // The picture of varku-stats: speed and error rate by day as an SVG line
-// chart, speed on the left scale and error rate on the right. Only ASCII
+// chart, speed on the left scale and error rate on the right, and the
+// characters learned of the course as a third line with its own scale. Only ASCII
 // goes into it, so it needs no escaping beyond what the dates hold (none).
 #include "varkustats/varkustats.h"
 
@@ -37,7 +38,7 @@ static double roundup(double v)
 }
 
 struct point {
-    double x, kpm, errors;
+    double x, kpm, errors, learned;
     std::int32_t day;
 };
 
@@ -134,14 +135,43 @@ static std::string polyline(const std::vector<point> &pts, double point::*value,
     return s;
 }
 
-std::string svgchart(const logstats &st)
+// The characters learned by the end of day: the last count on or before
+// it, 0 before the first.
+static std::size_t learnedby(const std::vector<std::pair<std::int32_t, std::size_t>> &learned,
+                             std::int32_t day)
+{
+    auto it = std::upper_bound(learned.begin(), learned.end(), day,
+                               [](std::int32_t d, const std::pair<std::int32_t, std::size_t> &e) {
+                                   return d < e.first;
+                               });
+    return it == learned.begin() ? 0 : std::prev(it)->second;
+}
+
+// The learned line is drawn against a scale of its own, marked at its end
+// with the count, so that it needs no third axis.
+static std::string learnedline(const std::vector<point> &pts)
+{
+    if (pts.empty() || pts.back().learned <= 0)
+        return "";
+    double scale = roundup(pts.back().learned);
+    std::string s = polyline(pts, &point::learned, scale, "#2f8f2f");
+    const point &last = pts.back();
+    s += fmt("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#2f8f2f\">%.0f</text>\n", last.x - 6,
+             bottom - last.learned / scale * (bottom - top) - 8, last.learned);
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#2f8f2f\">"
+             "characters learned</text>\n",
+             (left + right) / 2.0, height - 20);
+    return s;
+}
+
+std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_t, std::size_t>> &learned)
 {
     std::vector<point> pts;
     for (const auto &[day, d] : st.days)
         if (d.millis > 0 && d.keys > 0)
             pts.push_back(point{0, static_cast<double>(d.keys) * 60000.0 / static_cast<double>(d.millis),
                                 static_cast<double>(d.errors) * 100.0 / static_cast<double>(d.keys),
-                                day});
+                                static_cast<double>(learnedby(learned, day)), day});
     double kpmtop = 10, errtop = 10;
     timeaxis axis{};
     if (!pts.empty())
@@ -182,6 +212,7 @@ std::string svgchart(const logstats &st)
                  width / 2.0, height / 2.0);
     s += polyline(pts, &point::kpm, kpmtop, "#1f5fbf");
     s += polyline(pts, &point::errors, errtop, "#bf3f1f");
+    s += learnedline(pts);
     s += fmt("<text x=\"%.0f\" y=\"%.0f\" fill=\"#1f5fbf\">keystrokes per minute</text>\n", left,
              height - 20);
     s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"end\" fill=\"#bf3f1f\">error rate</text>\n",

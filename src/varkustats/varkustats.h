@@ -4,11 +4,17 @@
 #include "log/logread.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The reports, in UTF-8.
 std::string daytable(const logstats &st);
 std::string weakest(const logstats &st, std::size_t count);
-std::string svgchart(const logstats &st);
+// learned: the characters learned by the end of each day (YYYYMMDD), in
+// order; empty draws no such line.
+std::string svgchart(const logstats &st,
+                     const std::vector<std::pair<std::int32_t, std::size_t>> &learned = {});
 // The UTF-8 text in codeset (an iconv name; ASCII stays as it is).
 std::string tocharset(const std::string &utf8, const char *codeset);

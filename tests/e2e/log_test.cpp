@@ -331,16 +331,22 @@ TEST(varkustats, commandline)
         {"/no/such/log", 1, "varku-stats: cannot open /no/such/log: "},
         {"--from 2026-02-30x /dev/null", 1, "varku-stats: not a date"},
         {"--lesson", 1, "varku-stats: missing value after --lesson"},
-        {"", 1, "varku-stats: no log: name one or set VARKULOG"},
+        // the default log in a state folder not made yet: nothing practised
+        {"", 0, "No practice recorded."},
         {"/dev/null", 0, "No practice recorded."},
         {"--lesson z /dev/null", 0, "No practice recorded that matches the options."},
         {"/", 1, "varku-stats: cannot read /: "},
     };
     for (const clirow &r : rows) {
-        cmdresult st = command("env -u VARKULOG '" + statsbin + "' " + r.args);
+        cmdresult st = command("env -u VARKULOG -u XDG_STATE_HOME HOME=/nonexistent '" + statsbin + "' " +
+                               r.args);
         EXPECT_EQ(st.status, r.status) << r.args << "\n" << st.output;
         EXPECT_NE(st.output.find(r.says), std::string::npos) << r.args << "\n" << st.output;
     }
+    cmdresult st = command("env -u VARKULOG -u XDG_STATE_HOME -u HOME '" + statsbin + "'");
+    EXPECT_EQ(st.status, 1) << st.output;
+    EXPECT_NE(st.output.find("varku-stats: no log: name one, set VARKULOG or HOME"), std::string::npos)
+        << st.output;
 }
 
 }  // namespace

@@ -13,10 +13,10 @@ cmake --build "$work/build" -j"$(nproc)" >/dev/null
 (cd "$work/build" && cpack -G DEB >/dev/null)
 deb=$(ls "$work"/build/varku_*.deb)
 dpkg-deb -x "$deb" "$work/root"
-for f in usr/bin/varku usr/bin/varku-dvorak usr/bin/varku-mkbook usr/bin/varku-stats \
+for f in usr/bin/varku usr/bin/varku-dvorak usr/bin/varku-mkbook usr/bin/varku-stats usr/bin/varku-next \
          usr/lib/varku/zekin.tbl usr/lib/varku/OKKRATXT \
          usr/share/man/man1/varku.1.gz usr/share/man/man1/varku-dvorak.1.gz \
-         usr/share/man/man1/varku-mkbook.1.gz usr/share/man/man1/varku-stats.1.gz \
+         usr/share/man/man1/varku-mkbook.1.gz usr/share/man/man1/varku-stats.1.gz usr/share/man/man1/varku-next.1.gz \
          usr/share/doc/varku/copyright usr/share/doc/varku/changelog.gz; do
     [ -e "$work/root/$f" ] || { echo "missing in package: $f"; exit 1; }
 done

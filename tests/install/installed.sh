@@ -13,11 +13,12 @@ prefix="$work/prefix"
 cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
 cmake --build "$work/build" -j"$(nproc)" --target programs >/dev/null
 cmake --install "$work/build" >/dev/null
-for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats \
+for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats bin/varku-next \
          lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1.gz \
          lib/varku/words.txt lib/varku/sentences.txt lib/varku/chars.tsv lib/varku/blocklist.txt \
          share/man/man1/varku-dvorak.1.gz share/man/man1/varku-mkbook.1.gz \
-         share/man/man1/varku-stats.1.gz share/doc/varku/copyright share/doc/varku/changelog.gz; do
+         share/man/man1/varku-stats.1.gz share/man/man1/varku-next.1.gz \
+         share/doc/varku/copyright share/doc/varku/changelog.gz; do
     [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 cd "$work/elsewhere"
@@ -27,6 +28,12 @@ out=$(env -u VARKU -u TERM LC_ALL=C "$prefix/bin/varku" 1 </dev/null 2>&1 || tru
 case "$out" in
     *"Press [return] key."*) ;;
     *) echo "the installed varku did not reach lesson 1:"; printf '%s\n' "$out" | head -20; exit 1 ;;
+esac
+# varku-next reads the same course from the same place.
+out=$(env -u VARKU -u VARKULOG -u XDG_STATE_HOME HOME="$work/elsewhere" "$prefix/bin/varku-next" --plan 2>&1 || true)
+case "$out" in
+    *"next: lesson 1") ;;
+    *) echo "the installed varku-next did not plan lesson 1:"; printf '%s\n' "$out"; exit 1 ;;
 esac
 # The installed varku-mkbook finds the table, words, sentences, counts and
 # blocklist where the install put them, and makes the bundled course.

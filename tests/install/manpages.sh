@@ -10,5 +10,5 @@ for page in "$src"/man/*.1; do
         echo "$page:"; echo "$err"; status=1
     fi
 done
-ls "$src"/man/varku.1 "$src"/man/varku-mkbook.1 "$src"/man/varku-stats.1 >/dev/null || status=1
+ls "$src"/man/varku.1 "$src"/man/varku-mkbook.1 "$src"/man/varku-stats.1 "$src"/man/varku-next.1 >/dev/null || status=1
 exit $status

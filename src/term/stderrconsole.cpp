@@ -1,7 +1,8 @@
-// The console seam for varku-mkbook: the program talks to no terminal.
-// Messages, which the shared code writes in Shift_JIS, go to the standard
-// error stream, turned into UTF-8 when the locale is a UTF-8 one; standard
-// output carries only the book.
+// The console seam for the companion programs that talk to no terminal
+// themselves (varku-mkbook, varku-stats, varku-next). Messages, which the
+// shared code writes in Shift_JIS, go to the standard error stream, turned
+// into UTF-8 when the locale is a UTF-8 one; standard output stays the
+// program's own.
 #include "term/console.h"
 #include "term/sys.h"
 #include "term/term.h"

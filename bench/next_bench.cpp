@@ -1,0 +1,108 @@
+// varku-next deciding what comes next after a year of daily practice:
+// 100,000 line records over 365 days, every cell of the bundled table
+// typed, some of them missed. The decision is the whole of it: the table
+// and the course read, the log read into the schedule, the progress
+// assessed and the review chosen.
+#include "next/next.h"
+#include "base/base.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+static const char layout[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
+constexpr int days = 365, lines = 100000, perline = 20;
+
+static void addutf8(std::string &out, std::uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xe0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+}
+
+// A run a day at 19:00 UTC, its lines a minute apart, a pass of every
+// course lesson in turn; the cells walk the whole table in a stride.
+static std::string makelog(const course &c)
+{
+    std::string log = "varku-log\t1\tqwerty\n";
+    long t0 = 1767294000;
+    unsigned seed = 7;
+    int cell = 0;
+    for (int day = 0, n = 0; day < days; day++) {
+        long t = t0 + 86400L * day;
+        std::string run = std::to_string(t) + ".4242";
+        log += "R\t" + std::to_string(t) + "\t" + run + "\tqwerty\t" + layout + "\t3.99999\n";
+        std::string lesson = c.lessons.empty() ? "1" : c.lessons[static_cast<std::size_t>(day) % c.lessons.size()].name;
+        int today = (lines - n) / (days - day);
+        for (int i = 0; i < today; i++, n++) {
+            std::string text, pairs, whole;
+            for (int k = 0; k < perline; k++) {
+                cell = (cell + 631) % ncells;
+                addutf8(text, c.code[static_cast<std::size_t>(cell)]);
+                pairs += layout[cell / nkeys];
+                pairs += layout[cell % nkeys];
+                seed = seed * 1103515245 + 12345;
+                whole += (seed >> 16) % 10 == 0 ? '0' : '1';
+            }
+            log += "L\t" + std::to_string(t + 60 * i) + "\t" + run + "\t" + lesson + "\t" + text + "\t" +
+                   pairs + "\t" + pairs + "\t2\t12\t11873\t" + whole + "\n";
+        }
+        log += "P\t" + std::to_string(t + 60 * today) + "\t" + run + "\t" + lesson + "\t1\t1\t" +
+               std::to_string(today * 40) + "\t" + std::to_string(today) + "\t600\t0\n";
+    }
+    return log;
+}
+
+static void decideyear(benchmark::State &state)
+{
+    libdir = VARKU_SOURCE_DIR "/data";
+    course c;
+    std::string err;
+    if (!readcourse(c, "", err)) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    char path[] = "/tmp/varkunextbenchXXXXXX";
+    int fd = mkstemp(path);
+    std::string log = makelog(c);
+    if (fd < 0 || write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) {
+        state.SkipWithError("cannot write the log");
+        return;
+    }
+    std::int32_t today = dayof(1767294000 + 86400L * days);
+    std::size_t due = 0, taught = 0;
+    std::int64_t damaged = 0, stale = 0;
+    for (auto _ : state) {
+        course cc;
+        readcourse(cc, "", err);
+        lseek(fd, 0, SEEK_SET);
+        learner l;
+        readprogress(fd, cc, l);
+        progress p = assess(cc, l, today, 30);
+        review r = makereview(cc, p);
+        due = p.due;
+        taught = p.taught;
+        damaged = l.damaged;
+        stale = l.stale;
+        benchmark::DoNotOptimize(r.lines.size());
+    }
+    close(fd);
+    unlink(path);
+    if (damaged != 0 || stale != 0)
+        state.SkipWithError("the generated log did not read cleanly");
+    state.counters["due"] = static_cast<double>(due);
+    state.counters["taught"] = static_cast<double>(taught);
+    state.counters["MB"] = static_cast<double>(log.size()) / 1e6;
+}
+BENCHMARK(decideyear)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

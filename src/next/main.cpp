@@ -1,0 +1,316 @@
+// varku-next: one command that knows what to practise today. It reads the
+// practice log, the course and the table, says what it chose and why, runs
+// varku on it and reports how it went. The schedule and the course are
+// progress/'s; the review and the run of varku are this folder's.
+#include "next/next.h"
+#include "next/nextmsg.h"
+#include "base/base.h"
+#include "log/logread.h"
+#include "term/sys.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct options {
+    bool plan = false;
+    std::int32_t mastery = 30;        // tenths of a percent
+    const char *log = nullptr;
+    runoptions run;
+};
+
+// Names from the command line, the environment or the book go out escaped:
+// they may hold anything.
+static std::string shown(const std::string &s)
+{
+    std::string out;
+    logescape(out, s, false);
+    return out;
+}
+
+[[noreturn]] static void fail(const char *what, const std::string &name = "", int err = 0)
+{
+    std::string msg = msgprefix;
+    msg += what;
+    msg += shown(name);
+    if (err != 0) {
+        msg += ": ";
+        msg += std::strerror(err);
+    }
+    msg += '\n';
+    std::fflush(stdout);
+    std::fputs(msg.c_str(), stderr);
+    std::exit(1);
+}
+
+// Formatted whole, however long the names in it.
+static std::string say(const char *format, ...)
+{
+    va_list ap, again;
+    va_start(ap, format);
+    va_copy(again, ap);
+    int n = std::vsnprintf(nullptr, 0, format, ap);
+    va_end(ap);
+    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0)
+        std::vsnprintf(out.data(), out.size() + 1, format, again);
+    va_end(again);
+    return out;
+}
+
+// A percentage of at most one decimal, as tenths.
+static bool parsemastery(const char *s, std::int32_t &tenths)
+{
+    std::int32_t v = 0;
+    int digits = 0;
+    for (; *s >= '0' && *s <= '9' && digits < 4; s++, digits++)
+        v = v * 10 + (*s - '0');
+    v *= 10;
+    if (*s == '.' && s[1] >= '0' && s[1] <= '9') {
+        v += s[1] - '0';
+        s += 2;
+    }
+    if (digits == 0 || *s != '\0' || v > 1000)
+        return false;
+    tenths = v;
+    return true;
+}
+
+static std::string tenthstext(std::int64_t tenths)
+{
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+// The threshold as it was given: "3", or "2.5".
+static std::string masterytext(std::int32_t tenths)
+{
+    return tenths % 10 == 0 ? std::to_string(tenths / 10) : tenthstext(tenths);
+}
+
+// Truncated, as varku's own figures are.
+static std::string ratetext(std::int64_t keys, std::int64_t errors)
+{
+    return keys > 0 ? tenthstext(errors * 1000 / keys) : "-";
+}
+
+static void readoptions(int argc, char **argv, options &o)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (std::strcmp(a, "--help") == 0) {
+            std::fputs(msgusage, stdout);
+            std::exit(0);
+        } else if (std::strcmp(a, "-c") == 0) {
+            o.run.blankecho = true;
+        } else if (std::strcmp(a, "-s") == 0) {
+            o.run.blankends = true;
+        } else if (std::strcmp(a, "--plan") == 0) {
+            o.plan = true;
+        } else if (std::strcmp(a, "--mastery") == 0) {
+            if (i + 1 >= argc)
+                fail(msgnovalue, "--mastery");
+            if (!parsemastery(argv[++i], o.mastery))
+                fail(msgbadmastery, argv[i]);
+        } else if (a[0] == '-' && a[1] != '\0') {
+            std::fputs(msgusage, stderr);
+            fail(msgunknown, a);
+        } else if (o.log != nullptr) {
+            fail(msgtwologs, a);
+        } else {
+            o.log = a;
+        }
+    }
+}
+
+// A log that does not exist yet is a history with nothing in it.
+static void readhistory(const std::string &path, const course &c, learner &l)
+{
+    l = learner{};
+    // A FIFO without a writer reads as empty instead of holding us.
+    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return;
+    if (fd < 0)
+        fail(msgopenlog, path, errno);
+    if (!readprogress(fd, c, l)) {
+        int err = errno;
+        close(fd);
+        fail(msgreadlog, path, err);
+    }
+    close(fd);
+}
+
+static std::int32_t today()
+{
+    return dayof(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+static void printplan(const course &c, const learner &l, const progress &p, std::int32_t mastery)
+{
+    std::string out = say(msglessons, p.mastered, p.lessons, masterytext(mastery).c_str());
+    out += say(msgchars, p.taught, p.learning, p.masteredchars);
+    out += say(msgdue, p.due);
+    if (l.damaged > 0)
+        out += say(msgdamaged, static_cast<long long>(l.damaged), l.damaged == 1 ? "line" : "lines");
+    if (l.stale > 0)
+        out += say(msgstale, static_cast<long long>(l.stale), l.stale == 1 ? "character" : "characters");
+    if (p.due > 0)
+        out += say(msgnextreview, p.due);
+    else if (p.next < c.lessons.size())
+        out += say(msgnextlesson, shown(c.lessons[p.next].name).c_str());
+    else
+        out += msgnextdone;
+    std::fputs(out.c_str(), stdout);
+}
+
+static std::string expandhome(const std::string &name)
+{
+    const char *home = std::getenv("HOME");
+    std::string out;
+    for (char ch : name)
+        out += ch == '~' ? std::string(home != nullptr ? home : ".") : std::string(1, ch);
+    return out;
+}
+
+static bool isfile(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// varku takes a lesson from a file of its name before the book: from the
+// folder it runs in, then from the library directory.
+static std::string shadowing(const std::string &name, const std::string &dir)
+{
+    std::string expanded = expandhome(name);
+    std::string here = expanded[0] == '/' ? expanded : dir + "/" + expanded;
+    if (isfile(here))
+        return here;
+    std::string there = std::string(libdir) + "/" + expanded;
+    return isfile(there) ? there : "";
+}
+
+static std::string absolute(const std::string &path)
+{
+    if (path[0] == '/')
+        return path;
+    std::string cwd(4096, '\0');
+    if (getcwd(cwd.data(), cwd.size()) == nullptr)
+        return path;
+    cwd.resize(std::strlen(cwd.c_str()));
+    return cwd + "/" + path;
+}
+
+static std::string lessonline(const courselesson &cl, const learner &l, std::int32_t mastery)
+{
+    std::string name = shown(cl.name), at = masterytext(mastery);
+    auto it = l.passes.find(cl.name);
+    if (it == l.passes.end())
+        return say(msglessonnew, name.c_str(), at.c_str());
+    const lessonpasses &lp = it->second;
+    if (lp.lastinterrupted)
+        return say(msglessonctrlc, name.c_str(), at.c_str());
+    return say(msglessonlast, name.c_str(), ratetext(lp.lastkeys, lp.lasterrors).c_str(), at.c_str());
+}
+
+static std::int32_t passcount(const learner &l, const std::string &name)
+{
+    auto it = l.passes.find(name);
+    return it == l.passes.end() ? 0 : it->second.count;
+}
+
+static std::string outcome(const course &c, const learner &l, const std::string &name,
+                           std::int32_t before, std::int32_t mastery)
+{
+    auto it = l.passes.find(name);
+    bool passed = it != l.passes.end() && it->second.count > before;
+    if (name == reviewname) {
+        std::size_t due = assess(c, l, today(), mastery).due;
+        if (!passed)
+            return say(msgreviewnopass, due);
+        if (it->second.lastinterrupted)
+            return say(msgreviewctrlc, due);
+        return say(msgreviewdone, ratetext(it->second.lastkeys, it->second.lasterrors).c_str(), due);
+    }
+    std::string n = shown(name);
+    if (!passed)
+        return say(msgnopass, n.c_str());
+    if (mastered(it->second, mastery))
+        return say(msgmastered, n.c_str());
+    if (it->second.lastinterrupted)
+        return say(msgctrlcnotyet, n.c_str());
+    return say(msgnotyet, n.c_str(), ratetext(it->second.lastkeys, it->second.lasterrors).c_str());
+}
+
+// The review is written before anything is said, so that a failure to
+// write it is the only thing said.
+static std::string preparereview(const course &c, const progress &p, const std::string &dir)
+{
+    review r = makereview(c, p);
+    std::string path = dir + "/review";
+    if (!writereview(path, r))
+        fail(msgwritereview, path, errno);
+    if (r.covered < p.due)
+        return say(msgreviewpart, p.due, p.taught, r.covered, r.lines.size());
+    return say(msgreview, p.due, p.taught, r.lines.size());
+}
+
+int main(int argc, char **argv)
+{
+    options o;
+    readoptions(argc, argv, o);
+    uselibdir();
+    std::string dir = statedir();
+    std::string log = logpath(o.log);
+    if (log.empty() || (dir.empty() && !o.plan))
+        fail(msgnohome);
+
+    course c;
+    std::string err;
+    if (!readcourse(c, dir, err))
+        fail("", err);
+    learner l;
+    readhistory(log, c, l);
+    progress p = assess(c, l, today(), o.mastery);
+    if (o.plan) {
+        printplan(c, l, p, o.mastery);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (p.due == 0 && p.next == c.lessons.size()) {
+        std::fputs(msgdone, stdout);
+        std::fputs(msgnextdone, stdout);
+        return 0;
+    }
+
+    std::string program = varkupath(l.layoutname);
+    if (program.empty())
+        fail(msgnovarku, l.layoutname.empty() ? "varku" : l.layoutname, errno);
+    std::string name = p.due > 0 ? reviewname : c.lessons[p.next].name;
+    if (p.due == 0) {
+        std::string file = shadowing(name, dir);
+        if (!file.empty()) {
+            std::fputs((msgprefix + say(msgshadow, shown(file).c_str(), shown(name).c_str())).c_str(), stderr);
+            return 1;
+        }
+    }
+    if (!makestatedir(dir))
+        fail(msgstatedir, dir, errno);
+    std::string chosen = p.due > 0 ? preparereview(c, p, dir) : lessonline(c.lessons[p.next], l, o.mastery);
+    std::fputs(chosen.c_str(), stdout);
+
+    o.run.log = absolute(log);
+    o.run.dir = dir;
+    std::int32_t before = passcount(l, name);
+    int status = runvarku(program, o.run, name);
+    if (status < 0)
+        fail(msgrun, program, errno);
+    readhistory(log, c, l);
+    std::fputs(outcome(c, l, name, before, o.mastery).c_str(), stdout);
+    return status;
+}

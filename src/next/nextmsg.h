@@ -1,0 +1,56 @@
+// The texts of varku-next, in ASCII: the terminal's charset does not matter.
+#pragma once
+
+inline constexpr char msgusage[] =
+    "usage: varku-next [-c] [-s] [--plan] [--mastery PERCENT] [log]\n"
+    "Chooses what to practise today from the practice log (the log named here,\n"
+    "else VARKULOG, else $XDG_STATE_HOME/varku/log) and the course, and runs\n"
+    "varku on it: a review of the characters that are due, else the first\n"
+    "lesson of the course not yet mastered.\n"
+    "  -c, -s             passed on to varku\n"
+    "  --plan             show the progress and what comes next; run nothing\n"
+    "  --mastery PERCENT  a lesson is mastered by a pass with at most this\n"
+    "                     error rate (default 3)\n"
+    "  --help             this text\n";
+
+inline constexpr char msgprefix[] = "varku-next: ";
+inline constexpr char msgnovalue[] = "missing value after ";
+inline constexpr char msgunknown[] = "unknown option ";
+inline constexpr char msgtwologs[] = "more than one log named: ";
+inline constexpr char msgnohome[] = "no state folder: set HOME or XDG_STATE_HOME";
+inline constexpr char msgopenlog[] = "cannot open the log ";
+inline constexpr char msgreadlog[] = "cannot read the log ";
+inline constexpr char msgbadmastery[] = "not a percentage from 0 to 100: ";
+inline constexpr char msgnovarku[] = "cannot find varku beside varku-next: ";
+inline constexpr char msgstatedir[] = "cannot make the state folder ";
+inline constexpr char msgwritereview[] = "cannot write the review ";
+inline constexpr char msgrun[] = "cannot run ";
+inline constexpr char msgshadow[] = "the file %s would be read in place of lesson %s of the course; "
+                                    "rename it or run varku yourself\n";
+inline constexpr char msgstale[] = "%lld %s of the log passed over: their keys type others in this table\n";
+inline constexpr char msgdamaged[] = "%lld %s of the log passed over: damaged or not a record of varku\n";
+
+// --plan
+inline constexpr char msglessons[] = "Lessons mastered: %zu of %zu (a pass with at most %s %% errors)\n";
+inline constexpr char msgchars[] = "Characters taught: %zu (learning %zu, mastered %zu)\n";
+inline constexpr char msgdue[] = "Due today: %zu\n";
+inline constexpr char msgnextlesson[] = "next: lesson %s\n";
+inline constexpr char msgnextreview[] = "next: review %zu\n";
+inline constexpr char msgnextdone[] = "next: done\n";
+
+// The choice, before varku starts.
+inline constexpr char msgreview[] = "Review: %zu of %zu characters due; %zu lines\n";
+inline constexpr char msgreviewpart[] = "Review: %zu of %zu characters due, %zu of them in %zu lines\n";
+inline constexpr char msglessonnew[] = "Lesson %s: not practised yet; mastered at %s %%\n";
+inline constexpr char msglessonlast[] = "Lesson %s: last pass %s %% errors; mastered at %s %%\n";
+inline constexpr char msglessonctrlc[] = "Lesson %s: last pass ended by Ctrl-C; mastered at %s %%\n";
+inline constexpr char msgdone[] = "Every lesson is mastered and no character is due.\n";
+
+// The outcome, after varku.
+inline constexpr char msgmastered[] = "Lesson %s mastered\n";
+inline constexpr char msgnotyet[] = "Lesson %s: %s %% errors, not yet\n";
+inline constexpr char msgctrlcnotyet[] = "Lesson %s: ended by Ctrl-C, not yet\n";
+inline constexpr char msgnopass[] = "Lesson %s: no pass finished\n";
+inline constexpr char msgreviewdone[] = "Review: %s %% errors; %zu characters still due\n";
+inline constexpr char msgreviewctrlc[] = "Review: ended by Ctrl-C; %zu characters still due\n";
+inline constexpr char msgreviewnopass[] = "Review: no pass finished; %zu characters still due\n";

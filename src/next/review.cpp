@@ -1,0 +1,173 @@
+// The review lesson: due characters gathered into as few course lines as
+// will hold them, the most overdue first, and written as a lesson file.
+#include "next/next.h"
+#include "term/sys.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <set>
+#include <unistd.h>
+
+struct candidate {
+    const std::string *line;
+    const std::vector<std::int16_t> *cells;
+    bool chosen = false;
+};
+
+// The lines a review may take: every distinct course line that holds a
+// character and nothing that is not yet taught.
+static std::vector<candidate> candidates(const course &c, const progress &p)
+{
+    std::vector<candidate> out;
+    std::set<std::string_view> seen;
+    for (const courselesson &cl : c.lessons)
+        for (std::size_t i = 0; i < cl.lines.size(); i++) {
+            const std::vector<std::int16_t> &cells = cl.linecells[i];
+            bool usable = !cells.empty();
+            for (std::int16_t cell : cells)
+                usable = usable && p.taughtcell[static_cast<std::size_t>(cell)];
+            if (usable && seen.insert(cl.lines[i]).second)
+                out.push_back(candidate{&cl.lines[i], &cells});
+        }
+    return out;
+}
+
+// How many of the cells still wanted a line holds, each counted once.
+static std::size_t gain(const candidate &cd, const std::vector<bool> &wanted)
+{
+    std::size_t n = 0;
+    std::array<bool, ncells> counted{};
+    for (std::int16_t cell : *cd.cells) {
+        auto i = static_cast<std::size_t>(cell);
+        if (wanted[i] && !counted[i]) {
+            counted[i] = true;
+            n++;
+        }
+    }
+    return n;
+}
+
+static bool holds(const candidate &cd, std::int16_t cell)
+{
+    for (std::int16_t x : *cd.cells)
+        if (x == cell)
+            return true;
+    return false;
+}
+
+// Of the lines not yet chosen (holding must, unless it is -1), the one
+// that serves the most wanted cells; of equals the shorter, then the
+// earlier in the course.
+static candidate *best(std::vector<candidate> &cds, const std::vector<bool> &wanted, int must)
+{
+    candidate *pick = nullptr;
+    std::size_t pickgain = 0;
+    for (candidate &cd : cds) {
+        if (cd.chosen || (must >= 0 && !holds(cd, static_cast<std::int16_t>(must))))
+            continue;
+        std::size_t g = gain(cd, wanted);
+        if (pick == nullptr || g > pickgain ||
+            (g == pickgain && cd.cells->size() < pick->cells->size())) {
+            pick = &cd;
+            pickgain = g;
+        }
+    }
+    return pick;
+}
+
+static void take(review &r, candidate &cd, std::vector<bool> &wanted)
+{
+    cd.chosen = true;
+    r.lines.push_back(cd.line);
+    for (std::int16_t cell : *cd.cells)
+        if (wanted[static_cast<std::size_t>(cell)]) {
+            wanted[static_cast<std::size_t>(cell)] = false;
+            r.covered++;
+        }
+}
+
+static char handof(int key)
+{
+    return key % 10 < 5 ? 'L' : 'R';
+}
+
+// The chart shows one hand order; the one most of the review's due
+// characters are typed in puts the most of them on it.
+static void handorder(review &r, const progress &p, const std::vector<bool> &left)
+{
+    static const char orders[4][2] = {{'R', 'L'}, {'L', 'R'}, {'R', 'R'}, {'L', 'L'}};
+    std::array<std::size_t, 4> count{};
+    for (std::int16_t cell : p.duecells) {
+        if (left[static_cast<std::size_t>(cell)])
+            continue;
+        char h1 = handof(cell / nkeys), h2 = handof(cell % nkeys);
+        for (std::size_t o = 0; o < 4; o++)
+            if (orders[o][0] == h1 && orders[o][1] == h2)
+                count[o]++;
+    }
+    std::size_t top = 0;
+    for (std::size_t o = 1; o < 4; o++)
+        if (count[o] > count[top])
+            top = o;
+    r.hands[0] = orders[top][0];
+    r.hands[1] = orders[top][1];
+}
+
+review makereview(const course &c, const progress &p)
+{
+    review r;
+    std::vector<candidate> cds = candidates(c, p);
+    std::vector<bool> wanted(ncells, false);
+    for (std::int16_t cell : p.duecells)
+        wanted[static_cast<std::size_t>(cell)] = true;
+    for (std::int16_t cell : p.duecells) {
+        if (r.lines.size() == reviewmax)
+            break;
+        if (!wanted[static_cast<std::size_t>(cell)])
+            continue;
+        if (candidate *cd = best(cds, wanted, cell))
+            take(r, *cd, wanted);
+    }
+    handorder(r, p, wanted);
+    // A short review is filled up with more lines of the due characters,
+    // so that each comes more than once.
+    std::vector<bool> due(ncells, false);
+    for (std::int16_t cell : p.duecells)
+        due[static_cast<std::size_t>(cell)] = true;
+    while (r.lines.size() < reviewmin) {
+        candidate *cd = best(cds, due, -1);
+        if (cd == nullptr || gain(*cd, due) == 0)
+            break;
+        cd->chosen = true;
+        r.lines.push_back(cd->line);
+    }
+    return r;
+}
+
+bool writereview(const std::string &path, const review &r)
+{
+    std::string text = "%";
+    text += r.hands[0];
+    text += r.hands[1];
+    text += '\n';
+    for (const std::string *line : r.lines)
+        text += *line + "\n";
+    std::string tmp = path + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0)
+        return false;
+    bool ok = writeall(fd, text.data(), text.size()) && fsync(fd) == 0;
+    int err = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0)
+        return true;
+    if (ok)
+        err = errno;
+    unlink(tmp.c_str());
+    errno = err;
+    return false;
+}

@@ -1,0 +1,190 @@
+// The practice log read record by record into the schedule: every line
+// record's characters, matched to their cells through the key layout of
+// the run that wrote it, and every pass record. A log written by the other
+// key layout thus lands on the same cells. The records come from the log's
+// reader (log/logread.h); damaged lines are counted and passed over, as
+// varku-stats passes them over.
+#include "progress/progress.h"
+#include "log/logread.h"
+
+#include <cerrno>
+#include <string_view>
+
+struct runkeys {
+    std::string id;
+    std::array<std::int8_t, 256> pos;
+};
+
+struct historyreader {
+    const course &c;
+    learner &l;
+    std::vector<runkeys> runs;
+    std::string scratch[3];
+};
+
+// The record reader has checked the layout: 40 distinct printable keys.
+static void addrun(historyreader &r, const runrecord &rr)
+{
+    runkeys rk;
+    rk.id = rr.run;
+    rk.pos.fill(-1);
+    for (int p = 0; p < nkeys; p++)
+        rk.pos[static_cast<unsigned char>(rr.layout[static_cast<std::size_t>(p)])] =
+            static_cast<std::int8_t>(p);
+    r.runs.push_back(rk);
+    if (r.l.layoutname.empty())
+        logunescape(r.l.layoutname, rr.layoutname);
+}
+
+static const runkeys *runof(const historyreader &r, std::string_view id)
+{
+    for (std::size_t i = r.runs.size(); i-- > 0;)
+        if (r.runs[i].id == id)
+            return &r.runs[i];
+    return nullptr;
+}
+
+static bool addpass(historyreader &r, const passrecord &pr)
+{
+    std::string_view lesson;
+    if (!logfieldbytes(pr.lesson, r.scratch[0], lesson))
+        return false;
+    schedulepass(r.l, std::string(lesson), dayof(pr.time), pr.keys, pr.errors, pr.interrupted);
+    return true;
+}
+
+// One character of UTF-8 text: its length and code point, 0 for none.
+static std::size_t nextchar(std::string_view s, std::size_t at, std::uint32_t &code)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(s.data()) + at;
+    std::size_t left = s.size() - at;
+    if (left == 0)
+        return 0;
+    std::size_t len = u[0] < 0x80 ? 1 : u[0] >= 0xf0 ? 4 : u[0] >= 0xe0 ? 3 : u[0] >= 0xc0 ? 2 : 0;
+    if (len == 0 || len > left)
+        return 0;
+    std::uint32_t cp = len == 1 ? u[0] : u[0] & (0x7fu >> len);
+    for (std::size_t i = 1; i < len; i++) {
+        if ((u[i] & 0xc0) != 0x80)
+            return 0;
+        cp = cp << 6 | (u[i] & 0x3fu);
+    }
+    code = cp;
+    return len;
+}
+
+struct linehit {
+    std::int16_t cell;
+    bool whole;
+};
+
+// The line's characters, each cell once: missed if it was missed at any
+// of its places. False when the text and the pairs tell different lines.
+static bool linehits(const runkeys *rk, std::string_view text, std::string_view pairs,
+                     std::string_view whole, const course &c, std::vector<linehit> &hits,
+                     std::int64_t &stale)
+{
+    if (whole.size() != (pairs.size() + 1) / 2)
+        return false;
+    std::size_t at = 0;
+    for (std::size_t u = 0; u < whole.size(); u++) {
+        if (whole[u] != '0' && whole[u] != '1')
+            return false;
+        std::size_t unitlen = 2 * u + 1 < pairs.size() ? 2 : 1;
+        int p1 = rk ? rk->pos[static_cast<unsigned char>(pairs[2 * u])] : -1;
+        int p2 = rk && unitlen == 2 ? rk->pos[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
+        if (p1 < 0 || p2 < 0) {
+            if (text.compare(at, unitlen, pairs, 2 * u, unitlen) != 0)
+                return false;
+            at += unitlen;
+            continue;
+        }
+        std::uint32_t code = 0;
+        std::size_t len;
+        const auto *t = reinterpret_cast<const unsigned char *>(text.data()) + at;
+        // Kanji and kana take three bytes: the case worth a shortcut.
+        if (text.size() - at >= 3 && (t[0] & 0xf0) == 0xe0 && (t[1] & 0xc0) == 0x80 && (t[2] & 0xc0) == 0x80) {
+            code = (t[0] & 0x0fu) << 12 | (t[1] & 0x3fu) << 6 | (t[2] & 0x3fu);
+            len = 3;
+        } else if ((len = nextchar(text, at, code)) == 0) {
+            return false;
+        }
+        at += len;
+        auto cell = static_cast<std::int16_t>(p1 * nkeys + p2);
+        if (c.code[static_cast<std::size_t>(cell)] != code) {
+            stale++;
+            continue;
+        }
+        // Each cell once. Where it stands in hits is kept by the cell; an
+        // entry left from an earlier line points at another cell or past
+        // the end, since hits holds each cell once.
+        static std::array<std::uint16_t, ncells> seenat{};
+        bool w = whole[u] == '1';
+        auto i = static_cast<std::size_t>(cell);
+        if (seenat[i] < hits.size() && hits[seenat[i]].cell == cell) {
+            hits[seenat[i]].whole = hits[seenat[i]].whole && w;
+        } else {
+            seenat[i] = static_cast<std::uint16_t>(hits.size());
+            hits.push_back(linehit{cell, w});
+        }
+    }
+    return at == text.size();
+}
+
+static bool addline(historyreader &r, const linerecord &lr)
+{
+    std::string_view text, pairs;
+    if (!logfieldbytes(lr.text, r.scratch[0], text) || !logfieldbytes(lr.pairs, r.scratch[1], pairs))
+        return false;
+    static std::vector<linehit> hits;
+    hits.clear();
+    std::int64_t stale = 0;
+    if (!linehits(runof(r, lr.run), text, pairs, lr.whole, r.c, hits, stale))
+        return false;
+    r.l.stale += stale;
+    std::int32_t day = dayof(lr.time);
+    for (const linehit &h : hits) {
+        if (h.whole)
+            schedulewhole(r.l, h.cell, day);
+        else
+            schedulemiss(r.l, h.cell, day, lr.time);
+    }
+    return true;
+}
+
+static bool record(historyreader &r, const logrecord &rec)
+{
+    switch (rec.kind) {
+    case logkind::line:
+        return addline(r, rec.line);
+    case logkind::pass:
+        return addpass(r, rec.pass);
+    case logkind::run:
+        addrun(r, rec.run);
+        return true;
+    case logkind::header:
+        return true;
+    case logkind::damaged:
+        break;
+    }
+    return false;
+}
+
+bool readprogress(int fd, const course &c, learner &l)
+{
+    historyreader r{c, l, {}, {}};
+    loglines lines(fd);
+    logrecord rec;
+    std::string_view line;
+    while (lines.next(line)) {
+        parserecord(line, rec);
+        if (!record(r, rec))
+            l.damaged++;
+    }
+    if (lines.error() != 0) {
+        errno = lines.error();
+        return false;
+    }
+    l.damaged += lines.toolong();
+    return true;
+}

@@ -1,0 +1,50 @@
+// The course's progress for varku-stats: lessons mastered, characters
+// learned, mastered and due, from the same schedule varku-next keeps.
+#include "varkustats/courseprogress.h"
+#include "progress/progress.h"
+#include "term/sys.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+// The mastery varku-next takes when it is given none.
+constexpr std::int32_t defaultmastery = 30;
+
+static std::string section(const course &c, const progress &p)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "Course progress (%s)\n"
+                  "lessons mastered     %zu of %zu\n"
+                  "characters learned   %zu\n"
+                  "  mastered           %zu (an interval of 16 days or more)\n"
+                  "  due today          %zu\n",
+                  c.bookpath.c_str(), p.mastered, p.lessons, p.taught, p.masteredchars, p.due);
+    return buf;
+}
+
+courseview courseprogress(const std::string &path)
+{
+    courseview v;
+    course c;
+    std::string err;
+    uselibdir();
+    if (!readcourse(c, statedir(), err))
+        return v;
+    learner l;
+    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        bool ok = readprogress(fd, c, l);
+        close(fd);
+        if (!ok)
+            return v;
+    }
+    std::int32_t today = dayof(static_cast<std::int64_t>(std::time(nullptr)));
+    v.found = true;
+    v.text = section(c, assess(c, l, today, defaultmastery));
+    for (const auto &[day, n] : taughtbyday(c, l))
+        v.learned.emplace_back(ymdof(day), n);
+    return v;
+}

@@ -1,0 +1,20 @@
+// varku-stats' view of the course: how far the log has come through it,
+// worked out as varku-next works it out (progress/).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct courseview {
+    bool found = false;               // a table and a course were there to read
+    std::string text;                 // the report's section, in ASCII
+    // Characters learned (taught) by the end of each day on which one was,
+    // by YYYYMMDD, in order.
+    std::vector<std::pair<std::int32_t, std::size_t>> learned;
+};
+
+// Reads the course from the library directory and the log at path once
+// more; a course that cannot be found leaves found false and says nothing.
+courseview courseprogress(const std::string &path);
