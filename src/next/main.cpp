@@ -263,6 +263,7 @@ static std::string preparereview(const course &c, const progress &p, const std::
 
 int main(int argc, char **argv)
 {
+    openstdfds();
     options o;
     readoptions(argc, argv, o);
     uselibdir();
