@@ -1,46 +1,10 @@
 // The check that a lesson source is UTF-8, and its conversion into the
 // stroke table's encoding line by line (fromutf8.h).
 #include "lesson/fromutf8.h"
+#include "term/console.h"
 
 #include <array>
 #include <iconv.h>
-
-// The length of the UTF-8 sequence at s[0..n) and its code point, or 0
-// for bytes that are no character. A sequence cut short by n gives 0.
-static std::size_t decode(const unsigned char *s, std::size_t n, std::uint32_t &cp)
-{
-    unsigned char c = s[0];
-    std::size_t len;
-    std::uint32_t least;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    } else if (c >= 0xc2 && c <= 0xdf) {
-        len = 2;
-        cp = c & 0x1fu;
-        least = 0x80;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        len = 3;
-        cp = c & 0x0fu;
-        least = 0x800;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        len = 4;
-        cp = c & 0x07u;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (n < len)
-        return 0;
-    for (std::size_t i = 1; i < len; i++) {
-        if ((s[i] & 0xc0) != 0x80)
-            return 0;
-        cp = cp << 6 | (s[i] & 0x3fu);
-    }
-    if (cp < least || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff)
-        return 0;
-    return len;
-}
 
 // Read in blocks; a sequence that a block cuts is carried into the next.
 bool validutf8(FILE *fp)
@@ -59,7 +23,7 @@ bool validutf8(FILE *fp)
                 continue;
             }
             std::uint32_t cp;
-            std::size_t len = decode(buf.data() + i, n - i, cp);
+            std::size_t len = utf8decode(buf.data() + i, n - i, cp);
             if (len == 0) {
                 if (!last && n - i < 4)
                     break;
@@ -108,7 +72,7 @@ bool fromutf8(const std::string &in, bool euc, std::string &out, std::vector<std
     const auto *s = reinterpret_cast<const unsigned char *>(in.data());
     for (std::size_t i = 0; i < in.size();) {
         std::uint32_t cp;
-        std::size_t len = decode(s + i, in.size() - i, cp);
+        std::size_t len = utf8decode(s + i, in.size() - i, cp);
         if (len == 1) {
             out += in[i++];
             continue;

@@ -1,42 +1,18 @@
 // Escaping of the log's fields. The writer and the reader must agree byte
 // for byte, which is why both live here.
 #include "log/logread.h"
+#include "term/console.h"
 
 static const char hexdigits[] = "0123456789abcdef";
 
-// Overlong forms, surrogates and the C1 controls are not printable text.
+// Printable text only: neither the C0 and C1 controls nor DEL.
 std::size_t utf8seq(const unsigned char *s, std::size_t n)
 {
-    if (n == 0)
-        return 0;
-    unsigned char c = s[0];
-    std::size_t len;
-    std::uint32_t cp;
-    if (c >= 0x20 && c < 0x7f)
+    if (n > 0 && s[0] >= 0x20 && s[0] < 0x7f)
         return 1;
-    if (c >= 0xc2 && c <= 0xdf) {
-        len = 2;
-        cp = c & 0x1fu;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        len = 3;
-        cp = c & 0x0fu;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        len = 4;
-        cp = c & 0x07u;
-    } else {
-        return 0;
-    }
-    if (n < len)
-        return 0;
-    for (std::size_t i = 1; i < len; i++) {
-        if ((s[i] & 0xc0) != 0x80)
-            return 0;
-        cp = cp << 6 | (s[i] & 0x3fu);
-    }
-    if (cp < 0xa0 || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-        (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff)
-        return 0;
-    return len;
+    std::uint32_t cp;
+    std::size_t len = utf8decode(s, n, cp);
+    return len >= 2 && cp >= 0xa0 ? len : 0;
 }
 
 void logescape(std::string &out, std::string_view s, bool utf8)

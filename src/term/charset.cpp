@@ -131,3 +131,42 @@ void charsetflush(std::string &out)
         out.append(pending.size(), '?');
     pending.clear();
 }
+
+// The length of the UTF-8 sequence at s[0..n) and its code point, or 0
+// for bytes that are no character. A sequence cut short by n gives 0.
+std::size_t utf8decode(const unsigned char *s, std::size_t n, std::uint32_t &cp)
+{
+    if (n == 0)
+        return 0;
+    unsigned char c = s[0];
+    std::size_t len;
+    std::uint32_t least;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if (c >= 0xc2 && c <= 0xdf) {
+        len = 2;
+        cp = c & 0x1fu;
+        least = 0x80;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        len = 3;
+        cp = c & 0x0fu;
+        least = 0x800;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        len = 4;
+        cp = c & 0x07u;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n < len)
+        return 0;
+    for (std::size_t i = 1; i < len; i++) {
+        if ((s[i] & 0xc0) != 0x80)
+            return 0;
+        cp = cp << 6 | (s[i] & 0x3fu);
+    }
+    if (cp < least || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff)
+        return 0;
+    return len;
+}

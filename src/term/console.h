@@ -63,3 +63,7 @@ void charsetopen(const char *codeset);
 void charsetconv(const char *s, std::size_t n, std::string &out);
 // Appends a "?" for a lead byte still held at the end of the output.
 void charsetflush(std::string &out);
+// The length of the UTF-8 sequence at s[0..n) and its code point, or 0
+// for bytes that are no character: overlong forms, surrogates, a sequence
+// cut short by n.
+std::size_t utf8decode(const unsigned char *s, std::size_t n, std::uint32_t &cp);
