@@ -24,9 +24,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 inline constexpr char logmagic[] = "varku-log";
@@ -117,6 +119,51 @@ struct logrecord {
 // damaged for a line that is no record of this format (a header of
 // another version too). Returns rec.kind.
 logkind parserecord(std::string_view line, logrecord &rec);
+
+// ---- The runs of a log ----
+//
+// Every line and pass record names its run, and its PAIRS are keys of
+// that run's layout. A log can name a new run on every other line, and
+// every line a run never started, so the runs are found through a hash
+// index (runindex.cpp).
+
+// Key positions of a layout's characters, -1 for a character that is no key.
+using layoutpos = std::array<std::int8_t, 256>;
+
+struct idhash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct runentry {
+    std::uint64_t hash;                // of the id
+    std::uint64_t at;                  // the id in runindex::ids
+    std::uint32_t len;
+    std::uint32_t layout;              // into runindex::layouts
+};
+
+struct runindex {
+    std::string ids;                   // every id, one after another
+    std::vector<runentry> runs;
+    // The slots: a power of two, at most half used. A slot's tag is 16
+    // bits of its run's hash, 0 for a free slot; its run, an index into
+    // runs, is looked at only when the tag matches.
+    std::vector<std::uint16_t> tags;
+    std::vector<std::uint32_t> slotrun;
+    // A log has few layouts, however many runs: the runs share them.
+    std::unordered_map<std::string, std::uint32_t, idhash, std::equal_to<>> bylayout;
+    std::vector<layoutpos> layouts;
+    std::string_view lastlayout;       // a key of bylayout, met last
+    std::uint32_t lastlayoutat = 0;
+    std::string lastid;                // the run of the last lookup
+    const layoutpos *last = nullptr;
+};
+
+// A run record: its id now names layout (40 distinct keys, as the record
+// check leaves it); an id met again names the layout of its latest run.
+void addrun(runindex &ri, std::string_view id, std::string_view layout);
+// The key positions of the run id, or null for a run no record started.
+const layoutpos *runlayout(runindex &ri, std::string_view id);
 
 // ---- Reading a log summed up, as varku-stats reports it ----
 

@@ -6,14 +6,14 @@
 #include "log/logread.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <algorithm>
-#include <functional>
-#include <unordered_map>
 #include <unistd.h>
+#include <utility>
 
 // A cell's counts; a cell may carry other characters in other runs (another
 // stroke table), which go to the overflow list of the reader.
@@ -23,86 +23,105 @@ struct cellstat {
     std::int64_t drilled = 0, whole = 0;
 };
 
-// Key positions of a layout's characters, -1 for a character that is no key.
-using layoutpos = std::array<std::int8_t, 256>;
-
-// A crafted log may hold any number of runs and characters, so both are
-// found through hash tables: a search along a list would make such a log
-// take time quadratic in its length.
-struct idhash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// The characters that stand on a cell which holds another character in
+// this log (a run with another stroke table). A crafted log can make
+// millions of them, each met once, and a hash table of that many costs a
+// cache miss on every character, dearer the more the table outgrows each
+// cache in turn. So each one is noted in a list, and the list is sorted
+// and summed into the counts whenever it has grown as long as they are:
+// every note is sorted once, by radix, and a count is copied again only
+// after as many new notes, so the work stays in proportion to the log.
+struct othercount {
+    std::uint32_t key;                 // code << 11 | cell, as a note's
+    std::uint32_t drilled, whole;
 };
 
-// The run ids sit one after another in one string and are found by open
-// addressing on their hashes: a log can name a new run on every other
-// line, and a table of one allocation per id spends its time in the
-// allocator and in cache misses, more the more runs it holds.
-struct runslot {
-    std::uint64_t hash;
-    std::uint64_t at;                  // the id in runindex::ids
-    std::uint32_t len;                 // 0: a free slot
-    std::uint32_t layout;              // into runindex::layouts
+struct othertally {
+    std::vector<std::uint64_t> notes;  // key << 1 | whole
+    std::vector<othercount> counts;    // by key
+    std::vector<std::uint64_t> sorted; // room for the sort
+    std::vector<othercount> merged;    // room for the merge
 };
 
-struct runindex {
-    std::string ids;
-    std::vector<runslot> slots;        // a power of two, at most half used
-    std::size_t used = 0;
-    std::unordered_map<std::string, std::uint32_t, idhash, std::equal_to<>> bylayout;
-    std::vector<layoutpos> layouts;
-    std::string lastid;                // the run of the last lookup
-    const layoutpos *last = nullptr;
-};
+// Code points take 21 bits and cells 11, so a key fits 32 bits.
+constexpr int cellbits = 11;
+constexpr std::size_t leastnotes = 1 << 16;
+static_assert(layoutkeys * layoutkeys <= 1 << cellbits);
 
-// The counts of a character on a cell that holds another in this log:
-// open addressing on code * 65536 + cell, the counts in the slot.
-struct otherslot {
-    std::uint64_t key;
-    std::uint32_t drilled, whole;      // drilled 0: a free slot
-};
-
-struct othertable {
-    std::vector<otherslot> slots;      // a power of two, at most half used
-    std::size_t used = 0;
-};
-
-// The keys of a crafted log come close together; mixed, they spread.
-static std::size_t otherhome(std::uint64_t key, std::size_t mask)
+static std::uint32_t otherkey(std::uint32_t code, int cell)
 {
-    key ^= key >> 29;
-    key *= 0xbf58476d1ce4e5b9u;
-    key ^= key >> 32;
-    return static_cast<std::size_t>(key) & mask;
+    return code << cellbits | static_cast<std::uint32_t>(cell);
 }
 
-static otherslot &otherfind(othertable &t, std::uint64_t key)
+// A radix sort by the key, in 8-bit digits, over only the bits in which
+// the keys differ: a log's characters mostly share their high bits.
+static void sortnotes(std::vector<std::uint64_t> &v, std::vector<std::uint64_t> &room)
 {
-    std::size_t mask = t.slots.size() - 1;
-    std::size_t i = otherhome(key, mask);
-    while (t.slots[i].drilled != 0 && t.slots[i].key != key)
-        i = (i + 1) & mask;
-    return t.slots[i];
+    constexpr int digitbits = 8;
+    constexpr std::uint64_t digitmask = (1u << digitbits) - 1;
+    std::uint64_t any = 0, all = ~std::uint64_t{0};
+    for (std::uint64_t n : v) {
+        any |= n;
+        all &= n;
+    }
+    std::uint64_t differ = (any ^ all) >> 1 << 1;   // not the whole bit
+    if (differ == 0)
+        return;
+    room.resize(v.size());
+    for (int shift = std::countr_zero(differ); shift < static_cast<int>(std::bit_width(differ)); shift += digitbits) {
+        std::array<std::size_t, digitmask + 1> at{};
+        for (std::uint64_t n : v)
+            at[n >> shift & digitmask]++;
+        std::size_t sum = 0;
+        for (std::size_t &a : at)
+            sum += std::exchange(a, sum);
+        for (std::uint64_t n : v)
+            room[at[n >> shift & digitmask]++] = n;
+        v.swap(room);
+    }
 }
 
 // A character's counts stay below 2^32: a log of that many lines would
 // take hundreds of gigabytes.
-static void othercount(othertable &t, std::uint64_t key, bool whole)
+static void mergenotes(othertally &t)
 {
-    if (2 * (t.used + 1) > t.slots.size()) {
-        std::vector<otherslot> old(std::max<std::size_t>(64, 2 * t.slots.size()), otherslot{0, 0, 0});
-        old.swap(t.slots);
-        for (const otherslot &o : old)
-            if (o.drilled != 0)
-                otherfind(t, o.key) = o;
+    if (t.notes.empty())
+        return;
+    sortnotes(t.notes, t.sorted);
+    t.merged.clear();
+    t.merged.reserve(t.counts.size() + t.notes.size());
+    auto old = t.counts.begin();
+    for (std::size_t i = 0; i < t.notes.size();) {
+        auto key = static_cast<std::uint32_t>(t.notes[i] >> 1);
+        othercount c{key, 0, 0};
+        for (; i < t.notes.size() && t.notes[i] >> 1 == key; i++) {
+            c.drilled++;
+            c.whole += static_cast<std::uint32_t>(t.notes[i] & 1);
+        }
+        for (; old != t.counts.end() && old->key < key; ++old)
+            t.merged.push_back(*old);
+        if (old != t.counts.end() && old->key == key) {
+            c.drilled += old->drilled;
+            c.whole += old->whole;
+            ++old;
+        }
+        t.merged.push_back(c);
     }
-    otherslot &o = otherfind(t, key);
-    if (o.drilled == 0) {
-        o.key = key;
-        t.used++;
-    }
-    o.drilled++;
-    o.whole += whole;
+    t.merged.insert(t.merged.end(), old, t.counts.end());
+    t.counts.swap(t.merged);
+    t.notes.clear();
+}
+
+// The list is given its full length at once, so that it never grows by
+// copying.
+static void noteother(othertally &t, std::uint32_t key, bool whole)
+{
+    std::size_t most = std::max(leastnotes, t.counts.size());
+    if (t.notes.capacity() < most)
+        t.notes.reserve(most);
+    t.notes.push_back(std::uint64_t{key} << 1 | whole);
+    if (t.notes.size() >= most)
+        mergenotes(t);
 }
 
 struct reader {
@@ -112,7 +131,7 @@ struct reader {
     runindex runs;
     std::string currentrun;            // --last: the run being counted
     std::array<cellstat, layoutkeys * layoutkeys> cells{};
-    othertable others;
+    othertally others;
     std::int64_t daystart = 1, dayend = 0;
     std::int32_t curday = 0;
     daystat *today = nullptr;          // the entry of curday, once counted
@@ -157,90 +176,12 @@ static daystat &dayfor(reader &r, std::int64_t t)
     return *r.today;
 }
 
-// The slot of id, or the free slot where it would go; null while the
-// index is empty.
-static runslot *findrun(runindex &ri, std::string_view id, std::uint64_t hash)
-{
-    if (ri.slots.empty())
-        return nullptr;
-    std::size_t mask = ri.slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        runslot &sl = ri.slots[i];
-        if (sl.len == 0 || (sl.hash == hash && std::string_view(ri.ids).substr(sl.at, sl.len) == id))
-            return &sl;
-    }
-}
-
-static void growruns(runindex &ri)
-{
-    std::vector<runslot> old(std::max<std::size_t>(64, 2 * ri.slots.size()), runslot{});
-    old.swap(ri.slots);
-    std::size_t mask = ri.slots.size() - 1;
-    for (const runslot &sl : old) {
-        if (sl.len == 0)
-            continue;
-        std::size_t i = sl.hash & mask;
-        while (ri.slots[i].len != 0)
-            i = (i + 1) & mask;
-        ri.slots[i] = sl;
-    }
-}
-
-// Records come mostly in runs of the same id, so the last answer is kept.
-static const layoutpos *layoutof(runindex &ri, std::string_view id)
-{
-    if (ri.last != nullptr && ri.lastid == id)
-        return ri.last;
-    const runslot *sl = findrun(ri, id, idhash{}(id));
-    if (sl == nullptr || sl->len == 0)
-        return nullptr;
-    ri.lastid = id;
-    ri.last = &ri.layouts[sl->layout];
-    return ri.last;
-}
-
-// A log has few layouts, however many runs: the runs share them.
-static std::uint32_t layoutnumber(runindex &ri, std::string_view layout)
-{
-    if (auto it = ri.bylayout.find(layout); it != ri.bylayout.end())
-        return it->second;
-    layoutpos pos;
-    pos.fill(-1);
-    for (int p = 0; p < layoutkeys; p++)
-        pos[static_cast<unsigned char>(layout[static_cast<std::size_t>(p)])] = static_cast<std::int8_t>(p);
-    auto at = static_cast<std::uint32_t>(ri.layouts.size());
-    ri.layouts.push_back(pos);
-    ri.bylayout.emplace(layout, at);
-    return at;
-}
-
-// A run id met again names the layout of its latest run record.
-static void addrun(runindex &ri, std::string_view id, std::string_view layout)
-{
-    std::uint32_t l = layoutnumber(ri, layout);
-    std::uint64_t hash = idhash{}(id);
-    runslot *sl = findrun(ri, id, hash);
-    if (sl != nullptr && sl->len != 0) {
-        sl->layout = l;
-    } else {
-        if (2 * (ri.used + 1) > ri.slots.size()) {
-            growruns(ri);
-            sl = findrun(ri, id, hash);
-        }
-        // A run id is a field of a line, which is shorter than a block.
-        *sl = runslot{hash, ri.ids.size(), static_cast<std::uint32_t>(id.size()), l};
-        ri.ids.append(id);
-        ri.used++;
-    }
-    ri.last = nullptr;
-}
-
 static void resetcounts(reader &r)
 {
     r.st.days.clear();
     r.today = nullptr;
     r.cells.fill(cellstat{});
-    r.others = othertable{};
+    r.others = othertally{};
 }
 
 static void countrun(reader &r, const runrecord &rec)
@@ -287,7 +228,7 @@ static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
         c.whole += whole;
         return;
     }
-    othercount(r.others, static_cast<std::uint64_t>(code) << 16 | static_cast<std::uint64_t>(cell), whole);
+    noteother(r.others, otherkey(code, cell), whole);
 }
 
 // One character of the model text: its length and code point, or 0 when
@@ -370,7 +311,7 @@ static bool countlinerecord(reader &r, const linerecord &rec)
         !logfieldbytes(rec.keys, r.keys, keys))
         return false;
     // An answer holds at most 126 keys.
-    if (keys.size() > maxlinekeys || !countline(r, layoutof(r.runs, rec.run), text, pairs, rec.whole))
+    if (keys.size() > maxlinekeys || !countline(r, runlayout(r.runs, rec.run), text, pairs, rec.whole))
         return false;
     daystat &d = dayfor(r, rec.time);
     d.lines++;
@@ -407,7 +348,12 @@ static void record(reader &r, std::string_view line)
 
 static void finish(reader &r)
 {
+    mergenotes(r.others);
     r.st.chars.clear();
+    std::size_t used = 0;
+    for (const cellstat &c : r.cells)
+        used += c.used;
+    r.st.chars.reserve(used + r.others.counts.size());
     for (int i = 0; i < layoutkeys * layoutkeys; i++) {
         const cellstat &c = r.cells[static_cast<std::size_t>(i)];
         if (c.used)
@@ -415,12 +361,12 @@ static void finish(reader &r)
                                           static_cast<std::int16_t>(i % layoutkeys),
                                           c.drilled, c.whole});
     }
-    for (const otherslot &o : r.others.slots)
-        if (o.drilled != 0)
-            r.st.chars.push_back(charstat{static_cast<std::uint32_t>(o.key >> 16),
-                                          static_cast<std::int16_t>((o.key & 0xffff) / layoutkeys),
-                                          static_cast<std::int16_t>((o.key & 0xffff) % layoutkeys),
-                                          o.drilled, o.whole});
+    constexpr std::uint32_t cellmask = (1u << cellbits) - 1;
+    for (const othercount &o : r.others.counts)
+        r.st.chars.push_back(charstat{o.key >> cellbits,
+                                      static_cast<std::int16_t>((o.key & cellmask) / layoutkeys),
+                                      static_cast<std::int16_t>((o.key & cellmask) % layoutkeys),
+                                      o.drilled, o.whole});
     if (r.st.layout.empty()) {
         // A log without a run record names no keys; say so rather than guess.
         r.st.layout.assign(layoutkeys, '?');

@@ -10,38 +10,21 @@
 #include <cerrno>
 #include <string_view>
 
-struct runkeys {
-    std::string id;
-    std::array<std::int8_t, 256> pos;
-};
+// The log's key positions are the table's.
+static_assert(layoutkeys == nkeys);
 
 struct historyreader {
     const course &c;
     learner &l;
-    std::vector<runkeys> runs;
+    runindex runs;
     std::string scratch[3];
 };
 
-// The record reader has checked the layout: 40 distinct printable keys.
-static void addrun(historyreader &r, const runrecord &rr)
+static void addrunrecord(historyreader &r, const runrecord &rr)
 {
-    runkeys rk;
-    rk.id = rr.run;
-    rk.pos.fill(-1);
-    for (int p = 0; p < nkeys; p++)
-        rk.pos[static_cast<unsigned char>(rr.layout[static_cast<std::size_t>(p)])] =
-            static_cast<std::int8_t>(p);
-    r.runs.push_back(rk);
+    addrun(r.runs, rr.run, rr.layout);
     if (r.l.layoutname.empty())
         logunescape(r.l.layoutname, rr.layoutname);
-}
-
-static const runkeys *runof(const historyreader &r, std::string_view id)
-{
-    for (std::size_t i = r.runs.size(); i-- > 0;)
-        if (r.runs[i].id == id)
-            return &r.runs[i];
-    return nullptr;
 }
 
 static bool addpass(historyreader &r, const passrecord &pr)
@@ -80,7 +63,7 @@ struct linehit {
 
 // The line's characters, each cell once: missed if it was missed at any
 // of its places. False when the text and the pairs tell different lines.
-static bool linehits(const runkeys *rk, std::string_view text, std::string_view pairs,
+static bool linehits(const layoutpos *rk, std::string_view text, std::string_view pairs,
                      std::string_view whole, const course &c, std::vector<linehit> &hits,
                      std::int64_t &stale)
 {
@@ -91,8 +74,8 @@ static bool linehits(const runkeys *rk, std::string_view text, std::string_view 
         if (whole[u] != '0' && whole[u] != '1')
             return false;
         std::size_t unitlen = 2 * u + 1 < pairs.size() ? 2 : 1;
-        int p1 = rk ? rk->pos[static_cast<unsigned char>(pairs[2 * u])] : -1;
-        int p2 = rk && unitlen == 2 ? rk->pos[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
+        int p1 = rk ? (*rk)[static_cast<unsigned char>(pairs[2 * u])] : -1;
+        int p2 = rk && unitlen == 2 ? (*rk)[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
         if (p1 < 0 || p2 < 0) {
             if (text.compare(at, unitlen, pairs, 2 * u, unitlen) != 0)
                 return false;
@@ -139,7 +122,7 @@ static bool addline(historyreader &r, const linerecord &lr)
     static std::vector<linehit> hits;
     hits.clear();
     std::int64_t stale = 0;
-    if (!linehits(runof(r, lr.run), text, pairs, lr.whole, r.c, hits, stale))
+    if (!linehits(runlayout(r.runs, lr.run), text, pairs, lr.whole, r.c, hits, stale))
         return false;
     r.l.stale += stale;
     std::int32_t day = dayof(lr.time);
@@ -160,7 +143,7 @@ static bool record(historyreader &r, const logrecord &rec)
     case logkind::pass:
         return addpass(r, rec.pass);
     case logkind::run:
-        addrun(r, rec.run);
+        addrunrecord(r, rec.run);
         return true;
     case logkind::header:
         return true;

@@ -119,28 +119,42 @@ static std::string layoutshown(const std::string &name)
 }
 
 // Highest miss rate first; of equal rates the more often drilled, since
-// its rate says more. Characters never missed are not weak.
+// its rate says more. No two characters rank alike: a cell holds each
+// character once.
+static bool weaker(const charstat &a, const charstat &b)
+{
+    // miss rates compared as fractions; counts stay far below 2^31
+    std::int64_t ma = (a.drilled - a.whole) * b.drilled;
+    std::int64_t mb = (b.drilled - b.whole) * a.drilled;
+    if (ma != mb)
+        return ma > mb;
+    if (a.drilled != b.drilled)
+        return a.drilled > b.drilled;
+    if (a.first != b.first || a.second != b.second)
+        return a.first * layoutkeys + a.second < b.first * layoutkeys + b.second;
+    // characters of other tables on the same cell, in a fixed order
+    return a.code < b.code;
+}
+
+// Characters never missed are not weak. A log can hold millions of
+// characters, of which only count are shown: they are kept in a heap
+// whose top is the least weak of them, so the rest are never sorted.
 std::string weakest(const logstats &st, std::size_t count)
 {
     std::vector<charstat> weak;
-    for (const charstat &c : st.chars)
-        if (c.whole < c.drilled)
+    for (const charstat &c : st.chars) {
+        if (c.whole >= c.drilled || count == 0)
+            continue;
+        if (weak.size() < count) {
             weak.push_back(c);
-    std::sort(weak.begin(), weak.end(), [](const charstat &a, const charstat &b) {
-        // miss rates compared as fractions; counts stay far below 2^31
-        std::int64_t ma = (a.drilled - a.whole) * b.drilled;
-        std::int64_t mb = (b.drilled - b.whole) * a.drilled;
-        if (ma != mb)
-            return ma > mb;
-        if (a.drilled != b.drilled)
-            return a.drilled > b.drilled;
-        if (a.first != b.first || a.second != b.second)
-            return a.first * layoutkeys + a.second < b.first * layoutkeys + b.second;
-        // characters of other tables on the same cell, in a fixed order
-        return a.code < b.code;
-    });
-    if (weak.size() > count)
-        weak.resize(count);
+            std::push_heap(weak.begin(), weak.end(), weaker);
+        } else if (weaker(c, weak.front())) {
+            std::pop_heap(weak.begin(), weak.end(), weaker);
+            weak.back() = c;
+            std::push_heap(weak.begin(), weak.end(), weaker);
+        }
+    }
+    std::sort_heap(weak.begin(), weak.end(), weaker);
     std::string out = "Weakest characters (keys in the " + layoutshown(st.layoutname) + " layout)\n";
     if (weak.empty())
         return out + "none: every character drilled was typed whole\n";

@@ -1,0 +1,105 @@
+// The runs of a log by id, for the readers of varku-stats and varku-next:
+// open addressing on the id's hash, with linear probing. The slots keep
+// apart 16 bits of the hash and the run's number, and the number, the id
+// and its layout are looked at only when those 16 bits match. So a lookup
+// of a run never started, which a crafted log can make on every line,
+// reads two bytes a slot, and the tags of a hundred thousand runs stay in
+// the cache: the more runs a log names, the more a table of whole slots
+// would miss the cache on every line, and the slower each line would get.
+//
+// Run numbers are 32 bits: a log of 2^32 runs would take hundreds of
+// gigabytes.
+#include "log/logread.h"
+
+#include <algorithm>
+
+static std::uint16_t tagof(std::uint64_t hash)
+{
+    auto tag = static_cast<std::uint16_t>(hash >> 48);
+    return tag != 0 ? tag : 1;
+}
+
+// The slot of id, or the free slot where it would go; the index has slots.
+static std::size_t findslot(const runindex &ri, std::string_view id, std::uint64_t hash)
+{
+    std::size_t mask = ri.tags.size() - 1;
+    std::uint16_t tag = tagof(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (ri.tags[i] == 0)
+            return i;
+        if (ri.tags[i] == tag) {
+            const runentry &e = ri.runs[ri.slotrun[i]];
+            if (e.hash == hash && std::string_view(ri.ids).substr(e.at, e.len) == id)
+                return i;
+        }
+    }
+}
+
+static void growslots(runindex &ri)
+{
+    std::size_t size = std::max<std::size_t>(64, 2 * ri.tags.size());
+    ri.tags.assign(size, 0);
+    ri.slotrun.assign(size, 0);
+    std::size_t mask = size - 1;
+    for (std::size_t r = 0; r < ri.runs.size(); r++) {
+        std::uint64_t hash = ri.runs[r].hash;
+        std::size_t i = hash & mask;
+        while (ri.tags[i] != 0)
+            i = (i + 1) & mask;
+        ri.tags[i] = tagof(hash);
+        ri.slotrun[i] = static_cast<std::uint32_t>(r);
+    }
+}
+
+// Runs mostly share the layout of the run before, whose number is kept.
+static std::uint32_t layoutnumber(runindex &ri, std::string_view layout)
+{
+    if (!ri.lastlayout.empty() && ri.lastlayout == layout)
+        return ri.lastlayoutat;
+    auto it = ri.bylayout.find(layout);
+    if (it == ri.bylayout.end()) {
+        layoutpos pos;
+        pos.fill(-1);
+        for (int p = 0; p < layoutkeys; p++)
+            pos[static_cast<unsigned char>(layout[static_cast<std::size_t>(p)])] = static_cast<std::int8_t>(p);
+        ri.layouts.push_back(pos);
+        it = ri.bylayout.emplace(layout, static_cast<std::uint32_t>(ri.layouts.size() - 1)).first;
+    }
+    ri.lastlayout = it->first;
+    ri.lastlayoutat = it->second;
+    return it->second;
+}
+
+void addrun(runindex &ri, std::string_view id, std::string_view layout)
+{
+    std::uint32_t l = layoutnumber(ri, layout);
+    ri.last = nullptr;                 // layouts may have moved
+    if (2 * (ri.runs.size() + 1) > ri.tags.size())
+        growslots(ri);
+    std::uint64_t hash = idhash{}(id);
+    std::size_t i = findslot(ri, id, hash);
+    if (ri.tags[i] != 0) {
+        ri.runs[ri.slotrun[i]].layout = l;
+        return;
+    }
+    ri.tags[i] = tagof(hash);
+    ri.slotrun[i] = static_cast<std::uint32_t>(ri.runs.size());
+    // A run id is a field of a line, which is shorter than a block.
+    ri.runs.push_back(runentry{hash, ri.ids.size(), static_cast<std::uint32_t>(id.size()), l});
+    ri.ids.append(id);
+}
+
+// Records come mostly in runs of the same id, so the last answer is kept.
+const layoutpos *runlayout(runindex &ri, std::string_view id)
+{
+    if (ri.last != nullptr && ri.lastid == id)
+        return ri.last;
+    if (ri.tags.empty())
+        return nullptr;
+    std::size_t i = findslot(ri, id, idhash{}(id));
+    if (ri.tags[i] == 0)
+        return nullptr;
+    ri.lastid = id;
+    ri.last = &ri.layouts[ri.runs[ri.slotrun[i]].layout];
+    return ri.last;
+}
