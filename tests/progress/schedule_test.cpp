@@ -156,6 +156,36 @@ TEST(schedule, thelogisreadinkeypositions)
     }
 }
 
+// Thousands of runs, every other one in the other layout: each line lands
+// on the cell its run's layout names, a run id named again takes its
+// latest layout, and a line of a run never started is damage.
+TEST(schedule, everyrunofalongloghasitsownlayout)
+{
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    course c = twolessons();
+    auto pair = [](const char *layout, int cell) { return std::string{layout[cell / 40], layout[cell % 40]}; };
+    std::string log = "varku-log\t1\tqwerty\n";
+    for (int n = 0; n < 3000; n++) {
+        const char *layout = n % 2 ? dvorakkeys : qwertykeys;
+        std::string id = "run" + std::to_string(n), p = pair(layout, n % ncells);
+        log += "R\t946684800\t" + id + "\tqwerty\t" + layout + "\t3.99999\n";
+        log += "L\t946684800\t" + id + "\t1\t" + textof({n % ncells}) + "\t" + p + "\t" + p + "\t0\t0\t0\t1\n";
+        log += "L\t946684800\tnever" + std::to_string(n) + "\t1\t" + textof({n % ncells}) + "\t" + p + "\t" + p +
+               "\t0\t0\t0\t1\n";
+    }
+    const int hs = 25 * 40 + 20;
+    std::string p = pair(dvorakkeys, hs);
+    log += std::string("R\t946771200\trun0\tqwerty\t") + dvorakkeys + "\t3.99999\n";
+    log += "L\t946771200\trun0\t1\t" + textof({hs}) + "\t" + p + "\t" + p + "\t1\t0\t0\t0\n";
+    learner l = readtext(c, log);
+    EXPECT_EQ(l.damaged, 3000) << "the lines of runs never started";
+    EXPECT_EQ(l.stale, 0) << "no line read in another run's layout";
+    for (int cell = 0; cell < ncells; cell++)
+        ASSERT_GE(l.cells[static_cast<std::size_t>(cell)].level, 0) << cell;
+    EXPECT_EQ(l.cells[hs].lastmiss, 946771200);
+}
+
 // A character that occurs twice in a line and is missed at one place has
 // failed that line.
 TEST(schedule, amissanywhereinalineisafailure)

@@ -227,6 +227,56 @@ TEST_F(stats, manyrunsandcharactersarealltold)
     EXPECT_EQ(seen.at({0x4e00, wq}), (std::pair<std::int64_t, std::int64_t>{1, 1}));
 }
 
+// More characters on cells that hold others than the reader sums at once:
+// tens of thousands, met again thousands of lines later, in code points
+// of three and of four bytes. Every count comes out whole, and the
+// weakest few are the head of the list of all.
+TEST_F(stats, characterssharingcellsaresummedwhole)
+{
+    const std::string qwerty = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
+    auto utf8 = [](std::uint32_t cp) {
+        if (cp < 0x10000)
+            return std::string{static_cast<char>(0xe0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3f)),
+                               static_cast<char>(0x80 | (cp & 0x3f))};
+        return std::string{static_cast<char>(0xf0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3f)),
+                           static_cast<char>(0x80 | (cp >> 6 & 0x3f)), static_cast<char>(0x80 | (cp & 0x3f))};
+    };
+    std::string log = "R\t1797584400\tA\tqwerty\t" + qwerty + "\t3.99999\n";
+    std::map<std::pair<std::uint32_t, int>, std::pair<std::int64_t, std::int64_t>> want;
+    for (int i = 0; i < 5000; i++) {
+        // Every 80 lines put one character on all 1600 cells, the 50 in
+        // turn; the first of them is each cell's own.
+        unsigned k = static_cast<unsigned>(i / 80 % 50);
+        std::uint32_t cp = k % 2 ? 0x4e00 + k * 0x100 : 0x20000 + k * 0x800;
+        std::string text, pairs, whole;
+        for (int c = 0; c < 20; c++) {
+            int cell = (i * 20 + c) % 1600;
+            bool w = (i + c) % 7 != 0;
+            text += utf8(cp);
+            pairs += qwerty[static_cast<std::size_t>(cell / 40)];
+            pairs += qwerty[static_cast<std::size_t>(cell % 40)];
+            whole += w ? '1' : '0';
+            auto &[drilled, typed] = want[{cp, cell}];
+            drilled++;
+            typed += w;
+        }
+        log += "L\t1797584410\tA\tone\t" + text + "\t" + pairs + "\t" + pairs + "\t0\t1\t1000\t" + whole + "\n";
+    }
+    write(log);
+    logstats st = read();
+    EXPECT_EQ(st.damaged, 0);
+    std::map<std::pair<std::uint32_t, int>, std::pair<std::int64_t, std::int64_t>> seen;
+    for (const charstat &c : st.chars)
+        seen[{c.code, c.first * 40 + c.second}] = {c.drilled, c.whole};
+    EXPECT_EQ(seen.size(), st.chars.size()) << "each character of a cell once";
+    EXPECT_TRUE(seen == want);
+    std::string all = weakest(st, st.chars.size()), top = weakest(st, 15);
+    std::size_t end = 0;
+    for (int row = 0; row < 2 + 15; row++)
+        end = all.find('\n', end) + 1;
+    EXPECT_EQ(top, all.substr(0, end));
+}
+
 TEST_F(stats, optionsnarrowwhatiscounted)
 {
     statsquery last, lesson, from, to, none;
