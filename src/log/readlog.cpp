@@ -6,7 +6,6 @@
 #include "log/logread.h"
 
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,30 +52,28 @@ static std::uint32_t otherkey(std::uint32_t code, int cell)
     return code << cellbits | static_cast<std::uint32_t>(cell);
 }
 
-// A radix sort by the key, in 8-bit digits, over only the bits in which
-// the keys differ: a log's characters mostly share their high bits.
+// A radix sort by the key, lowest digit first. One pass counts every
+// digit; a digit that is the same in every note (a log's characters
+// mostly share their high bits) is passed over. v is not empty.
 static void sortnotes(std::vector<std::uint64_t> &v, std::vector<std::uint64_t> &room)
 {
-    constexpr int digitbits = 8;
+    constexpr int digitbits = 8, digits = 32 / digitbits;
     constexpr std::uint64_t digitmask = (1u << digitbits) - 1;
-    std::uint64_t any = 0, all = ~std::uint64_t{0};
-    for (std::uint64_t n : v) {
-        any |= n;
-        all &= n;
-    }
-    std::uint64_t differ = (any ^ all) >> 1 << 1;   // not the whole bit
-    if (differ == 0)
-        return;
+    std::array<std::array<std::size_t, digitmask + 1>, digits> at{};
+    for (std::uint64_t n : v)
+        for (int d = 0; d < digits; d++)
+            at[static_cast<std::size_t>(d)][n >> (1 + d * digitbits) & digitmask]++;
     room.resize(v.size());
-    for (int shift = std::countr_zero(differ); shift < static_cast<int>(std::bit_width(differ)); shift += digitbits) {
-        std::array<std::size_t, digitmask + 1> at{};
-        for (std::uint64_t n : v)
-            at[n >> shift & digitmask]++;
+    for (int d = 0; d < digits; d++) {
+        int shift = 1 + d * digitbits;
+        auto &count = at[static_cast<std::size_t>(d)];
+        if (count[v[0] >> shift & digitmask] == v.size())
+            continue;
         std::size_t sum = 0;
-        for (std::size_t &a : at)
-            sum += std::exchange(a, sum);
+        for (std::size_t &c : count)
+            sum += std::exchange(c, sum);
         for (std::uint64_t n : v)
-            room[at[n >> shift & digitmask]++] = n;
+            room[count[n >> shift & digitmask]++] = n;
         v.swap(room);
     }
 }
