@@ -155,6 +155,16 @@ protected:
             }
         return true;
     }
+    // The characters some word or sentence holds.
+    std::set<std::string> heldchars() const
+    {
+        std::set<std::string> held;
+        for (const std::set<std::string> *from : {&words, &sentences})
+            for (const std::string &w : *from)
+                for (const std::string &c : split(w))
+                    held.insert(c);
+        return held;
+    }
     double coverage(int by) const
     {
         long in = 0, all = 0;
@@ -243,11 +253,7 @@ TEST_F(course, closeswithsentences)
 // later lessons: one soon, one later, one 16 lessons or more after.
 TEST_F(course, reviewisspaced)
 {
-    std::set<std::string> held;
-    for (const std::set<std::string> *from : {&words, &sentences})
-        for (const std::string &w : *from)
-            for (const std::string &c : split(w))
-                held.insert(c);
+    std::set<std::string> held = heldchars();
     std::map<std::string, std::vector<int>> back;
     for (std::size_t n = 0; n < lessons.size(); n++) {
         std::set<std::string> here;
@@ -269,6 +275,30 @@ TEST_F(course, reviewisspaced)
     }
     ASSERT_GT(due, 1000u);
     EXPECT_LE(missed * 100, due) << missed << " of " << due << " characters come back too seldom";
+}
+
+// Every character taught before the closing reviews comes back in three
+// later lessons at least: inside words or sentences where any holds it,
+// and otherwise (ゎ, ヂ) in drawn lines.
+TEST_F(course, everycharactercomesbackthrice)
+{
+    std::set<std::string> held = heldchars();
+    std::map<std::string, std::set<int>> initem, inany;
+    for (std::size_t n = 0; n < lessons.size(); n++)
+        for (const chars &l : lessons[n].lines) {
+            bool item = iswordline(l) || issentenceline(l);
+            for (const std::string &c : l)
+                if (taught[c] < static_cast<int>(n) + 1) {
+                    inany[c].insert(static_cast<int>(n));
+                    if (item)
+                        initem[c].insert(static_cast<int>(n));
+                }
+        }
+    std::string seldom;
+    for (const auto &[c, t] : taught)
+        if (t + 16 <= static_cast<int>(lessons.size()) && (held.count(c) ? initem[c] : inany[c]).size() < 3)
+            seldom += c;
+    EXPECT_EQ(seldom, "") << "come back in fewer than three lessons";
 }
 
 // Most of what a lesson drills is on its chart, and never little of it.
