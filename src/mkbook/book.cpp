@@ -504,7 +504,7 @@ struct builder {
         for (int id : ids) {
             auto it = want.find(id);
             if (it != want.end() && it->second > 0 && seen.insert(id).second)
-                s += it->second * (sentence && cs.wordswith[static_cast<std::size_t>(id)].empty() ? 4 : 1);
+                s += it->second * (sentence && cs.wordswith[static_cast<std::size_t>(id)].empty() ? 8 : 1);
         }
         return s;
     }
@@ -756,25 +756,32 @@ static lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int 
     for (std::size_t id = 0; id < cs.chars.size(); id++)
         if (cs.chars[id].ho == ho && cs.chars[id].taught > 0 && cs.chars[id].taught <= n)
             known.push_back(static_cast<int>(id));
-    std::vector<idline> sl = b.sentencelines(sentences);
     // A character that no word holds comes back in a sentence; where none
     // is left to drill (ゎ and ヂ have none), or in the last lesson, it
-    // comes back drawn: one line of such characters in place of a line of
-    // words.
-    std::set<int> insl;
-    for (const idline &l : sl)
-        insl.insert(l.begin(), l.end());
+    // comes back drawn: one line of such characters, in place of a line of
+    // words, or in a closing review of a sentence.
     idline wordless;
-    for (int id : ls.due) {
+    auto add = [&](int id) {
         auto c = static_cast<std::size_t>(id);
         // The comma and the brackets come back with the words they join.
-        if (!cs.wordswith[c].empty() || insl.count(id) || id == cs.comma || id == cs.open || id == cs.close
-            || std::find(wordless.begin(), wordless.end(), id) != wordless.end())
-            continue;
-        bool left = std::any_of(cs.sentenceswith[c].begin(), cs.sentenceswith[c].end(),
-                                [&](int s) { return use.sentences[static_cast<std::size_t>(s)] < sentenceuses; });
-        if (!left || n == static_cast<int>(cs.lessons.size()))
+        if (cs.wordswith[c].empty() && id != cs.comma && id != cs.open && id != cs.close
+            && std::find(wordless.begin(), wordless.end(), id) == wordless.end())
             wordless.push_back(id);
+    };
+    for (int id : ls.due) {
+        const std::vector<int> &in = cs.sentenceswith[static_cast<std::size_t>(id)];
+        if (std::none_of(in.begin(), in.end(),
+                         [&](int s) { return use.sentences[static_cast<std::size_t>(s)] < sentenceuses; }))
+            add(id);
+    }
+    std::vector<idline> sl = b.sentencelines(sentences - (ls.review && !wordless.empty() && sentences > 0 ? 1 : 0));
+    if (n == static_cast<int>(cs.lessons.size())) {
+        std::set<int> insl;
+        for (const idline &l : sl)
+            insl.insert(l.begin(), l.end());
+        for (int id : ls.due)
+            if (!insl.count(id))
+                add(id);
     }
     if (!wordless.empty()) {
         idline l = b.drawnall(wordless, known, std::min(randline, b.width));
