@@ -1,11 +1,11 @@
 // The runs of a log by id, for the readers of varku-stats and varku-next:
-// open addressing on the id's hash, with linear probing. The slots keep
-// apart 16 bits of the hash and the run's number, and the number, the id
-// and its layout are looked at only when those 16 bits match. So a lookup
-// of a run never started, which a crafted log can make on every line,
-// reads two bytes a slot, and the tags of a hundred thousand runs stay in
-// the cache: the more runs a log names, the more a table of whole slots
-// would miss the cache on every line, and the slower each line would get.
+// open addressing on the id's hash, with linear probing. A slot's 16 bits
+// of the hash lie apart from its run's number, and the number, the id and
+// its layout are looked at only when those bits match. So a lookup of a
+// run never started, which a crafted log can make on every line, reads two
+// bytes a slot: the tags of a hundred thousand runs take half a megabyte,
+// where slots holding all of a run would take several and send every such
+// line to memory, the more often the more runs the log names.
 //
 // Run numbers are 32 bits: a log of 2^32 runs would take hundreds of
 // gigabytes.
