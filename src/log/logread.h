@@ -65,6 +65,9 @@ public:
     bool next(std::string_view &line);
     int error() const { return err; }            // errno of a failed read, else 0
     std::int64_t toolong() const { return longlines; }
+    // The bytes read past the line last given, which may end in part of a
+    // line; they stay where they are until the next call.
+    std::string_view ahead() const { return {buf.data() + start, end - start}; }
 
 private:
     int fd;
@@ -157,6 +160,10 @@ struct runindex {
     std::uint32_t lastlayoutat = 0;
     std::string lastid;                // the run of the last lookup
     const layoutpos *last = nullptr;
+    // The runs of the record in hand and of the next, hashed ahead
+    // (lookahead); they point into the lines.
+    std::string_view nowid, aheadid;
+    std::uint64_t nowhash = 0, aheadhash = 0;
 };
 
 // A run record: its id now names layout (40 distinct keys, as the record
@@ -164,6 +171,12 @@ struct runindex {
 void addrun(runindex &ri, std::string_view id, std::string_view layout);
 // The key positions of the run id, or null for a run no record started.
 const layoutpos *runlayout(runindex &ri, std::string_view id);
+// Called before each record with the bytes after it (loglines::ahead):
+// the slot of the next record's run is asked of memory while this record
+// is counted, and the id's hash kept for when that record comes. A log of
+// a new run on every other line otherwise waits for memory on every line,
+// and longer the more runs it names, as the slots outgrow the cache.
+void lookahead(runindex &ri, std::string_view next);
 
 // ---- Reading a log summed up, as varku-stats reports it ----
 

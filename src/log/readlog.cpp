@@ -377,8 +377,10 @@ bool readlog(int fd, const statsquery &q, logstats &st)
     logescape(r.lessonkey, q.lesson);
     loglines lines(fd);
     std::string_view line;
-    while (lines.next(line))
+    while (lines.next(line)) {
+        lookahead(r.runs, lines.ahead());
         record(r, line);
+    }
     if (lines.error() != 0) {
         errno = lines.error();
         return false;

@@ -51,6 +51,14 @@ static void growslots(runindex &ri)
     }
 }
 
+// The hash of id, taken ahead when id is the run of the record in hand.
+static std::uint64_t hashof(const runindex &ri, std::string_view id)
+{
+    if (id.data() == ri.nowid.data() && id.size() == ri.nowid.size())
+        return ri.nowhash;
+    return idhash{}(id);
+}
+
 // Runs mostly share the layout of the run before, whose number is kept.
 static std::uint32_t layoutnumber(runindex &ri, std::string_view layout)
 {
@@ -76,7 +84,7 @@ void addrun(runindex &ri, std::string_view id, std::string_view layout)
     ri.last = nullptr;                 // layouts may have moved
     if (2 * (ri.runs.size() + 1) > ri.tags.size())
         growslots(ri);
-    std::uint64_t hash = idhash{}(id);
+    std::uint64_t hash = hashof(ri, id);
     std::size_t i = findslot(ri, id, hash);
     if (ri.tags[i] != 0) {
         ri.runs[ri.slotrun[i]].layout = l;
@@ -96,10 +104,37 @@ const layoutpos *runlayout(runindex &ri, std::string_view id)
         return ri.last;
     if (ri.tags.empty())
         return nullptr;
-    std::size_t i = findslot(ri, id, idhash{}(id));
+    std::size_t i = findslot(ri, id, hashof(ri, id));
     if (ri.tags[i] == 0)
         return nullptr;
     ri.lastid = id;
     ri.last = &ri.layouts[ri.runs[ri.slotrun[i]].layout];
     return ri.last;
+}
+
+// Only a whole line is looked into: the next record is then that line
+// where it stands now, and its run id the same bytes at the same place.
+// A line still to be read in full may be moved before it is given, and
+// other bytes may come to stand where its id stood.
+void lookahead(runindex &ri, std::string_view next)
+{
+    ri.nowid = ri.aheadid;
+    ri.nowhash = ri.aheadhash;
+    ri.aheadid = {};
+    std::size_t nl = next.find('\n');
+    if (ri.tags.empty() || nl == std::string_view::npos)
+        return;
+    next = next.substr(0, nl);
+    std::size_t from = next.find('\t');               // the id is the third field
+    if (from != std::string_view::npos)
+        from = next.find('\t', from + 1);
+    std::size_t to = from == std::string_view::npos ? from : next.find('\t', from + 1);
+    if (to == std::string_view::npos)
+        return;
+    ri.aheadid = next.substr(from + 1, to - from - 1);
+    ri.aheadhash = idhash{}(ri.aheadid);
+    std::size_t i = ri.aheadhash & (ri.tags.size() - 1);
+    __builtin_prefetch(&ri.tags[i]);
+    if (next[0] == 'R')
+        __builtin_prefetch(&ri.slotrun[i], 1);
 }

@@ -160,6 +160,7 @@ bool readprogress(int fd, const course &c, learner &l)
     logrecord rec;
     std::string_view line;
     while (lines.next(line)) {
+        lookahead(r.runs, lines.ahead());
         parserecord(line, rec);
         if (!record(r, rec))
             l.damaged++;

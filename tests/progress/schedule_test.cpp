@@ -156,9 +156,10 @@ TEST(schedule, thelogisreadinkeypositions)
     }
 }
 
-// Thousands of runs, every other one in the other layout: each line lands
-// on the cell its run's layout names, a run id named again takes its
-// latest layout, and a line of a run never started is damage.
+// Thousands of runs, every other one in the other layout, over more than
+// one block of the reader: each line lands on the cell its run's layout
+// names, a run id named again takes its latest layout, and a line of a
+// run never started is damage.
 TEST(schedule, everyrunofalongloghasitsownlayout)
 {
     setenv("TZ", "UTC0", 1);
@@ -166,14 +167,17 @@ TEST(schedule, everyrunofalongloghasitsownlayout)
     course c = twolessons();
     auto pair = [](const char *layout, int cell) { return std::string{layout[cell / 40], layout[cell % 40]}; };
     std::string log = "varku-log\t1\tqwerty\n";
+    const std::string lesson(300, 'l');
     for (int n = 0; n < 3000; n++) {
         const char *layout = n % 2 ? dvorakkeys : qwertykeys;
         std::string id = "run" + std::to_string(n), p = pair(layout, n % ncells);
         log += "R\t946684800\t" + id + "\tqwerty\t" + layout + "\t3.99999\n";
-        log += "L\t946684800\t" + id + "\t1\t" + textof({n % ncells}) + "\t" + p + "\t" + p + "\t0\t0\t0\t1\n";
-        log += "L\t946684800\tnever" + std::to_string(n) + "\t1\t" + textof({n % ncells}) + "\t" + p + "\t" + p +
+        log += "L\t946684800\t" + id + "\t" + lesson + "\t" + textof({n % ncells}) + "\t" + p + "\t" + p +
                "\t0\t0\t0\t1\n";
+        log += "L\t946684800\tnever" + std::to_string(n) + "\t" + lesson + "\t" + textof({n % ncells}) + "\t" + p +
+               "\t" + p + "\t0\t0\t0\t1\n";
     }
+    ASSERT_GT(log.size(), 1u << 20);
     const int hs = 25 * 40 + 20;
     std::string p = pair(dvorakkeys, hs);
     log += std::string("R\t946771200\trun0\tqwerty\t") + dvorakkeys + "\t3.99999\n";

@@ -229,7 +229,8 @@ TEST_F(stats, manyrunsandcharactersarealltold)
 
 // More characters on cells that hold others than the reader sums at once:
 // tens of thousands, met again thousands of lines later, in code points
-// of three and of four bytes. Every count comes out whole, and the
+// of three and of four bytes, each line in a run of its own, over more
+// than one block of the reader. Every count comes out whole, and the
 // weakest few are the head of the list of all.
 TEST_F(stats, characterssharingcellsaresummedwhole)
 {
@@ -260,8 +261,12 @@ TEST_F(stats, characterssharingcellsaresummedwhole)
             drilled++;
             typed += w;
         }
-        log += "L\t1797584410\tA\tone\t" + text + "\t" + pairs + "\t" + pairs + "\t0\t1\t1000\t" + whole + "\n";
+        std::string run = "run" + std::to_string(i);
+        log += "R\t1797584400\t" + run + "\tqwerty\t" + qwerty + "\t3.99999\n";
+        log += "L\t1797584410\t" + run + "\tone\t" + text + "\t" + pairs + "\t" + pairs + "\t0\t1\t1000\t" +
+               whole + "\n";
     }
+    ASSERT_GT(log.size(), 1u << 20);
     write(log);
     logstats st = read();
     EXPECT_EQ(st.damaged, 0);
