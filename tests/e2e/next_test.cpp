@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -565,6 +566,34 @@ TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
         EXPECT_EQ(lastline(out.output), "Lesson 1 mastered") << w.what << "\n" << describe(out);
         EXPECT_NE(slurp(log).find("\nP\t"), std::string::npos) << w.what << "\n" << slurp(log);
     }
+}
+
+// Signals ignored by whoever started varku-next (nohup, a shell without
+// job control) stay ignored in varku, which then outlives a hangup and
+// drops Ctrl-Z.
+TEST_F(nextrun, signalsignoredatthestartstayignoredinvarku)
+{
+    std::string ignored;
+    ptystep look = waitfor(prompt);
+    look.call = [&] {
+        std::string status = slurp("/proc/" + std::to_string(varkuin(state)) + "/status");
+        std::size_t at = status.find("SigIgn:\t");
+        if (at != std::string::npos)
+            ignored = status.substr(at + 8, 16);
+    };
+    ptyrun r;
+    r.path = "/bin/sh";
+    r.args = {"-c", "trap '' HUP TSTP; exec '" + nextbin + "'"};
+    r.dir = dir;
+    r.env = env();
+    r.steps = {look, waitfor("", "\r" + a.typed() + "\x1a" + perfect(lesson1).substr(3))};
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(lastline(out.output), "Lesson 1 mastered") << describe(out);
+    ASSERT_EQ(ignored.size(), 16u);
+    unsigned long long mask = std::stoull(ignored, nullptr, 16);
+    for (int sig : {SIGHUP, SIGTSTP})
+        EXPECT_NE(mask & (1ull << (sig - 1)), 0u) << strsignal(sig) << " is not ignored in varku";
 }
 
 // varku-stats reads the same log by default and shows the same progress,
