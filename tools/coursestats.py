@@ -183,6 +183,16 @@ def main():
             growing += 1
     print('review: %d characters taught before the last 16 lessons; %d come back in fewer than 3 later lessons%s'
           % (len(due), len(short), (' (' + ''.join(short[:40]) + ')') if short else ''))
+    # What no word or sentence holds can only come back in drawn lines.
+    anyline = {c: set() for c in short}
+    for i, ls in enumerate(lessons, 1):
+        for l in ls['lines']:
+            for c in set(l) & anyline.keys():
+                if taught[c] < i:
+                    anyline[c].add(i)
+    drawnback = [c for c in short if len(anyline[c]) >= 3]
+    if drawnback:
+        print('        of those, %d come back in 3 or more drawn lines (%s)' % (len(drawnback), ''.join(drawnback)))
     print('        %d come back within 3 lessons, again 4 to 15 later and again 16 or more later; %d at 16 or more'
           % (growing, len(spread)))
     older = []

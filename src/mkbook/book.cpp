@@ -201,6 +201,7 @@ struct course {
     std::map<kchar, int> idof;
     std::vector<item> words, sentences;
     std::vector<std::vector<int>> wordswith;   // by character
+    std::vector<std::vector<int>> sentenceswith; // by character
     std::vector<idline> blocked;
     std::vector<lesson> lessons;
     int comma = -1;
@@ -427,6 +428,12 @@ static void readitems(course &cs, const coursetext &text)
             continue;
         cs.sentences.push_back({ids, ready(ids)});
     }
+    cs.sentenceswith.assign(cs.chars.size(), {});
+    for (std::size_t s = 0; s < cs.sentences.size(); s++) {
+        std::set<int> distinct(cs.sentences[s].ids.begin(), cs.sentences[s].ids.end());
+        for (int id : distinct)
+            cs.sentenceswith[static_cast<std::size_t>(id)].push_back(static_cast<int>(s));
+    }
     auto find = [&](kchar c) {
         auto it = cs.idof.find(c);
         return it == cs.idof.end() ? -1 : it->second;
@@ -497,7 +504,7 @@ struct builder {
         for (int id : ids) {
             auto it = want.find(id);
             if (it != want.end() && it->second > 0 && seen.insert(id).second)
-                s += it->second * (sentence && cs.wordswith[static_cast<std::size_t>(id)].empty() ? 4 : 1);
+                s += it->second * (sentence && cs.wordswith[static_cast<std::size_t>(id)].empty() ? 8 : 1);
         }
         return s;
     }
@@ -529,6 +536,26 @@ struct builder {
             if (!hasblocked(cs, s) || tries == 20)
                 return s;
         }
+    }
+
+    // A drawn line that holds every character of pick, where it can.
+    idline drawnall(const idline &pick, const idline &also, int len) const
+    {
+        idline best;
+        std::size_t most = 0;
+        for (int tries = 0; tries < 50; tries++) {
+            idline s = drawn(pick, also, len);
+            std::size_t has = static_cast<std::size_t>(std::count_if(pick.begin(), pick.end(), [&](int id) {
+                return std::find(s.begin(), s.end(), id) != s.end();
+            }));
+            if (best.empty() || has > most) {
+                best = s;
+                most = has;
+            }
+            if (has == pick.size())
+                break;
+        }
+        return best;
     }
 
     // Packs a word into the word lines, in the first that has room.
@@ -725,7 +752,42 @@ static lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int 
         lines.push_back(b.drawn(ls.fresh, known, std::min(randline, b.width)));
     }
     int total = ls.review ? maxlines : teachlines;
-    std::vector<idline> sl = b.sentencelines(sentences);
+    idline known;
+    for (std::size_t id = 0; id < cs.chars.size(); id++)
+        if (cs.chars[id].ho == ho && cs.chars[id].taught > 0 && cs.chars[id].taught <= n)
+            known.push_back(static_cast<int>(id));
+    // A character that no word holds comes back in a sentence; where none
+    // is left to drill (ゎ and ヂ have none), or in the last lesson, it
+    // comes back drawn: one line of such characters, in place of a line of
+    // words, or in a closing review of a sentence.
+    idline wordless;
+    auto add = [&](int id) {
+        auto c = static_cast<std::size_t>(id);
+        // The comma and the brackets come back with the words they join.
+        if (cs.wordswith[c].empty() && id != cs.comma && id != cs.open && id != cs.close
+            && std::find(wordless.begin(), wordless.end(), id) == wordless.end())
+            wordless.push_back(id);
+    };
+    for (int id : ls.due) {
+        const std::vector<int> &in = cs.sentenceswith[static_cast<std::size_t>(id)];
+        if (std::none_of(in.begin(), in.end(),
+                         [&](int s) { return use.sentences[static_cast<std::size_t>(s)] < sentenceuses; }))
+            add(id);
+    }
+    std::vector<idline> sl = b.sentencelines(sentences - (ls.review && !wordless.empty() && sentences > 0 ? 1 : 0));
+    if (n == static_cast<int>(cs.lessons.size())) {
+        std::set<int> insl;
+        for (const idline &l : sl)
+            insl.insert(l.begin(), l.end());
+        for (int id : ls.due)
+            if (!insl.count(id))
+                add(id);
+    }
+    if (!wordless.empty()) {
+        idline l = b.drawnall(wordless, known, std::min(randline, b.width));
+        lines.push_back(l);
+        out.brought.insert(l.begin(), l.end());
+    }
     std::size_t room = static_cast<std::size_t>(std::max(0, total - static_cast<int>(lines.size() + sl.size())));
     std::vector<idline> wl = b.wordlines(room);
     lines.insert(lines.end(), wl.begin(), wl.end());
@@ -734,10 +796,6 @@ static lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int 
             out.brought.insert(l.begin(), l.end());
     // Too few words: lines drawn from the new characters and the chart's.
     idline pick = ls.review ? ls.due : ls.fresh;
-    idline known;
-    for (std::size_t id = 0; id < cs.chars.size(); id++)
-        if (cs.chars[id].ho == ho && cs.chars[id].taught > 0 && cs.chars[id].taught <= n)
-            known.push_back(static_cast<int>(id));
     if (pick.empty())
         pick = known;
     while (lines.size() + sl.size() < minlines && !pick.empty())
@@ -799,15 +857,19 @@ std::string makebook(const coursetext &text, const std::vector<std::string> &hea
         ls.ho = bestho;
         drawstate = seed;
         lessonlines ll = buildlesson(cs, use, n, ls.ho, bestcount);
-        // What did not fit comes back in the next lesson that shows it.
+        // What did not fit comes back in the next lesson that shows it and
+        // does not bring it back already: its returns stay apart.
         for (int id : ls.due) {
             if (ll.brought.count(id))
                 continue;
-            for (std::size_t m = i + 1; m < cs.lessons.size(); m++)
-                if (cs.lessons[m].review || cs.lessons[m].ho == cs.chars[static_cast<std::size_t>(id)].ho) {
-                    cs.lessons[m].due.push_back(id);
+            for (std::size_t m = i + 1; m < cs.lessons.size(); m++) {
+                lesson &later = cs.lessons[m];
+                if ((later.review || later.ho == cs.chars[static_cast<std::size_t>(id)].ho)
+                    && std::find(later.due.begin(), later.due.end(), id) == later.due.end()) {
+                    later.due.push_back(id);
                     break;
                 }
+            }
         }
         book += "Lesson " + std::to_string(n) + ":" + handname[ls.ho] + "\n";
         book += ls.title + "\n";

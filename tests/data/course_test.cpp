@@ -155,6 +155,17 @@ protected:
             }
         return true;
     }
+    // The characters some word (or sentence) holds.
+    std::set<std::string> heldchars(bool insentences = true) const
+    {
+        std::set<std::string> held;
+        for (const std::set<std::string> *from : {&words, &sentences})
+            if (from == &words || insentences)
+                for (const std::string &w : *from)
+                    for (const std::string &c : split(w))
+                        held.insert(c);
+        return held;
+    }
     double coverage(int by) const
     {
         long in = 0, all = 0;
@@ -239,15 +250,13 @@ TEST_F(course, closeswithsentences)
 }
 
 // Every character taught before the last 16 lessons that a word or a
-// sentence can bring back comes back, inside words or sentences, in three
-// later lessons: one soon, one later, one 16 lessons or more after.
+// sentence can bring back comes back, inside words or sentences, 16
+// lessons or more after; and one that a word holds comes back soon too,
+// within 4 lessons. What only sentences hold (。, を, the brackets) waits
+// for the sentence lines, which begin once enough is taught.
 TEST_F(course, reviewisspaced)
 {
-    std::set<std::string> held;
-    for (const std::set<std::string> *from : {&words, &sentences})
-        for (const std::string &w : *from)
-            for (const std::string &c : split(w))
-                held.insert(c);
+    std::set<std::string> held = heldchars(), inwords = heldchars(false);
     std::map<std::string, std::vector<int>> back;
     for (std::size_t n = 0; n < lessons.size(); n++) {
         std::set<std::string> here;
@@ -258,17 +267,46 @@ TEST_F(course, reviewisspaced)
             if (taught[c] < static_cast<int>(n) + 1)
                 back[c].push_back(static_cast<int>(n) + 1);
     }
-    std::size_t due = 0, missed = 0;
+    std::size_t due = 0, late = 0;
+    std::string notfar;
     for (const auto &[c, t] : taught) {
         if (t + 16 > static_cast<int>(lessons.size()) || !held.count(c))
             continue;
-        due++;
         const std::vector<int> &b = back[c];
-        bool spaced = b.size() >= 3 && b.front() - t <= 4 && b.back() - t >= 16;
-        missed += spaced ? 0 : 1;
+        if (b.empty() || b.back() - t < 16)
+            notfar += c;
+        if (inwords.count(c)) {
+            due++;
+            late += !b.empty() && b.front() - t <= 4 ? 0 : 1;
+        }
     }
     ASSERT_GT(due, 1000u);
-    EXPECT_LE(missed * 100, due) << missed << " of " << due << " characters come back too seldom";
+    EXPECT_EQ(notfar, "") << "never back 16 lessons or more after";
+    EXPECT_LE(late * 100, due) << late << " of " << due << " characters come back late";
+}
+
+// Every character taught before the closing reviews comes back in three
+// later lessons at least: inside words or sentences where any holds it,
+// and otherwise (ゎ, ヂ) in drawn lines.
+TEST_F(course, everycharactercomesbackthrice)
+{
+    std::set<std::string> held = heldchars();
+    std::map<std::string, std::set<int>> initem, inany;
+    for (std::size_t n = 0; n < lessons.size(); n++)
+        for (const chars &l : lessons[n].lines) {
+            bool item = iswordline(l) || issentenceline(l);
+            for (const std::string &c : l)
+                if (taught[c] < static_cast<int>(n) + 1) {
+                    inany[c].insert(static_cast<int>(n));
+                    if (item)
+                        initem[c].insert(static_cast<int>(n));
+                }
+        }
+    std::string seldom;
+    for (const auto &[c, t] : taught)
+        if (t + 16 <= static_cast<int>(lessons.size()) && (held.count(c) ? initem[c] : inany[c]).size() < 3)
+            seldom += c;
+    EXPECT_EQ(seldom, "") << "come back in fewer than three lessons";
 }
 
 // Most of what a lesson drills is on its chart, and never little of it.
