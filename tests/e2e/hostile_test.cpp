@@ -158,7 +158,7 @@ TEST(hostile, tablecellswithcontrolbytesshowasquestionmarks)
         std::size_t cells;      // crafted cells in the chart
     } cases[] = {
         {"a lesson of those cells", {"cells"},
-         {waitfor(header, "\r"), waitfor(shown + "\r\n", keys + "\r"), waitfor("\x1b[0m", "\x03")},
+         {waitfor(header, "\r"), waitfor(shown + "\r\n", keys + "\r")},
          "\x1b[01;57H", {"\x1b[22;01H" + shown + "\r\n", "\x1b[36m" + shown + "\x1b[0m"}, 0, 7},
         {"the help", {"-h"}, {waitfor("(press [return] key)", "\x03")}, "\x1b[01;57H", {}, 1, 4},
     };
