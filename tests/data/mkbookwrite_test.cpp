@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -81,29 +82,46 @@ TEST_F(mkbookwrite, replacingkeepsthemodeandthelink)
     EXPECT_NE(r.err.find("book exists"), std::string::npos) << r.err;
 }
 
-// Opens a FIFO's other end once the program has opened its own, giving
-// up after ten seconds so that a program that never does cannot hang the
-// test. -1 then.
-static int openpeer(const char *name, int flags)
+// Opens a FIFO's other end for writing once the program has opened it
+// for reading, giving up after a minute (a sanitizer build is slow) so
+// that a program that never does cannot hang the test. -1 then.
+static int openwriter(const char *name)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < end) {
-        int fd = open(name, flags | O_NONBLOCK);
-        if (fd >= 0 && (flags & O_ACCMODE) == O_WRONLY)
+        int fd = open(name, O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
             return fd;
-        if (fd >= 0) {
-            // A reader opens at once; it has a peer once a write arrives.
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 10000) > 0 && (p.revents & POLLIN) != 0) {
-                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-                return fd;
-            }
-            close(fd);
-            return -1;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return -1;
+}
+
+// Reads a FIFO until the program has written it and closed it. The
+// reading end is open from the start, so the program's open never waits
+// for it; a program that never writes is given up on after a minute.
+static std::string readwriter(const char *name)
+{
+    std::string got;
+    int fd = open(name, O_RDONLY | O_NONBLOCK);
+    auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (auto now = std::chrono::steady_clock::now(); fd >= 0 && now < end; now = std::chrono::steady_clock::now()) {
+        // Until a writer comes, poll reports nothing on Linux, and after
+        // the writer has gone, POLLHUP with the end of the data.
+        pollfd p{fd, POLLIN, 0};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        if (poll(&p, 1, static_cast<int>(left)) <= 0)
+            continue;
+        char buf[4096];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0)
+            got.append(buf, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EAGAIN)
+            break;
+    }
+    if (fd >= 0)
+        close(fd);
+    return got;
 }
 
 // The word list is a FIFO, so the program waits for it after its first
@@ -113,7 +131,7 @@ TEST_F(mkbookwrite, anametakenmeanwhileisnotoverwritten)
     writefile("zekin.tbl", tabletext());
     ASSERT_EQ(mkfifo("words", 0600), 0);
     std::thread feeder([] {
-        int fd = openpeer("words", O_WRONLY);
+        int fd = openwriter("words");
         writefile("book", "mine\n");
         if (fd >= 0)
             close(fd);
@@ -132,14 +150,7 @@ TEST_F(mkbookwrite, aniforadeviceiswrittendirectly)
     std::string book = mkbook("").out;
     ASSERT_EQ(mkfifo("pipe", 0600), 0);
     std::string got;
-    std::thread reader([&] {
-        int fd = openpeer("pipe", O_RDONLY);
-        char buf[4096];
-        for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;)
-            got.append(buf, static_cast<std::size_t>(n));
-        if (fd >= 0)
-            close(fd);
-    });
+    std::thread reader([&] { got = readwriter("pipe"); });
     runresult r = mkbook("-o pipe");
     reader.join();
     EXPECT_EQ(r.status, 0) << r.err;
