@@ -24,11 +24,18 @@ std::string varkupath(const std::string &layoutname)
     return path;
 }
 
+// The signals varku-next handles while varku runs, and how they were
+// before, which varku gets back: a signal ignored by whoever started
+// varku-next (nohup, a shell without job control) stays ignored in varku.
+static const int watched[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
+constexpr std::size_t nwatched = sizeof watched / sizeof watched[0];
+static struct sigaction before[nwatched];
+
 [[noreturn]] static void child(const std::string &program, const runoptions &o,
                                const std::string &lesson)
 {
-    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
-        std::signal(sig, SIG_DFL);
+    for (std::size_t i = 0; i < nwatched; i++)
+        sigaction(watched[i], &before[i], nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -53,54 +60,107 @@ std::string varkupath(const std::string &layoutname)
 
 static volatile sig_atomic_t running;
 
+// A stopped varku acts on a request to end only once it goes on.
 static void passon(int sig)
 {
-    if (running > 0)
+    if (running > 0) {
         kill(static_cast<pid_t>(running), sig);
+        kill(static_cast<pid_t>(running), SIGCONT);
+    }
+}
+
+// varku stops itself, giving the terminal back first, and varku-next
+// follows it (see waitfor). A stop that varku sent to the group, or that
+// the keyboard sent to the whole job, has reached varku already; only one
+// sent to varku-next alone is passed on.
+static void passonstop(int, siginfo_t *info, void *)
+{
+    pid_t pid = static_cast<pid_t>(running);
+    if (pid > 0 && info->si_code != SI_KERNEL && info->si_pid != pid)
+        kill(pid, SIGTSTP);
+}
+
+// The job stops as varku did, by the same signal, so that the shell says
+// so and takes the terminal back. In an orphaned group the stop is
+// dropped, as the kernel drops it for varku, and both go on.
+static void stoplike(int sig)
+{
+    if (sig != SIGTSTP && sig != SIGTTIN && sig != SIGTTOU)
+        sig = SIGSTOP;
+    struct sigaction dfl {}, old {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    if (sig != SIGSTOP)
+        sigaction(sig, &dfl, &old);
+    raise(sig);
+    if (sig != SIGSTOP)
+        sigaction(sig, &old, nullptr);
+}
+
+// Waits for varku's end. A stop of varku is no end: varku-next stops with
+// it and, once continued, continues varku, which draws its screen again.
+static int waitfor(pid_t pid)
+{
+    for (;;) {
+        int ws;
+        pid_t w = waitpid(pid, &ws, WUNTRACED);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w != pid)
+            return -1;
+        if (WIFSTOPPED(ws)) {
+            stoplike(WSTOPSIG(ws));
+            kill(pid, SIGCONT);
+            continue;
+        }
+        return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+    }
 }
 
 // Ctrl-C is a key for varku, which reads the terminal raw, so the keyboard's
 // signals are left to it. A request to end from elsewhere is passed on, so
 // that varku ends with its terminal given back instead of running on
-// without its caller.
+// without its caller; so is a request to stop.
 int runvarku(const std::string &program, const runoptions &o, const std::string &lesson)
 {
     std::fflush(stdout);
-    struct sigaction ignore {}, forward {}, oldint {}, oldquit {}, oldterm {}, oldhup {};
+    struct sigaction ignore {}, forward {}, forwardstop {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     forward.sa_handler = passon;
     sigemptyset(&forward.sa_mask);
-    sigaction(SIGINT, &ignore, &oldint);
-    sigaction(SIGQUIT, &ignore, &oldquit);
-    sigaction(SIGTERM, &forward, &oldterm);
-    sigaction(SIGHUP, &forward, &oldhup);
+    forwardstop.sa_sigaction = passonstop;
+    forwardstop.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&forwardstop.sa_mask);
     // Held back until the parent knows whom to pass them to.
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGHUP);
-    sigprocmask(SIG_BLOCK, &ending, &before);
+    sigset_t held, mask;
+    sigemptyset(&held);
+    for (std::size_t i = 0; i < nwatched; i++) {
+        sigaction(watched[i], nullptr, &before[i]);
+        if (before[i].sa_handler == SIG_IGN)
+            continue;
+        const int sig = watched[i];
+        if (sig == SIGINT || sig == SIGQUIT) {
+            sigaction(sig, &ignore, nullptr);
+            continue;
+        }
+        sigaction(sig, sig == SIGTSTP ? &forwardstop : &forward, nullptr);
+        sigaddset(&held, sig);
+    }
+    sigprocmask(SIG_BLOCK, &held, &mask);
     pid_t pid = fork();
     if (pid == 0)
         child(program, o, lesson);
     running = pid;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     int status = -1, err = errno;
     if (pid > 0) {
-        int ws;
-        pid_t w;
-        while ((w = waitpid(pid, &ws, 0)) < 0 && errno == EINTR) {
-        }
-        if (w == pid)
-            status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        status = waitfor(pid);
         err = errno;
     }
     running = 0;
-    sigaction(SIGINT, &oldint, nullptr);
-    sigaction(SIGQUIT, &oldquit, nullptr);
-    sigaction(SIGTERM, &oldterm, nullptr);
-    sigaction(SIGHUP, &oldhup, nullptr);
+    for (std::size_t i = 0; i < nwatched; i++)
+        sigaction(watched[i], &before[i], nullptr);
     errno = err;
     return status;
 }

@@ -27,9 +27,14 @@ void putstr(const char *s)
     conwrite(s, std::strlen(s));
 }
 
+static bool controlbyte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
 static bool caretbyte(unsigned char c)
 {
-    return (c < 0x20 && c != '\t') || c == 0x7f;
+    return controlbyte(c) && c != '\t';
 }
 
 static void appendshown(std::string &out, const char *s, std::size_t n)
@@ -59,8 +64,18 @@ std::string caretform(const char *s)
     return out;
 }
 
+// A table is a file like any other, and a cell's second byte may be a
+// control byte (a tab or an ESC among them). Such a pair is no character:
+// it is drawn as "??", the two columns a character takes, as the charset
+// conversion draws a character that the terminal lacks, so that nothing
+// of it reaches the terminal as a command and the chart and the lines
+// keep their columns.
 void putkanji(unsigned char first, unsigned char second)
 {
+    if (second != 0 && controlbyte(second)) {
+        conwrite("??", 2);
+        return;
+    }
     const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
     // A cell cut short by the end of its file has a NUL second byte; no
     // NUL ever goes to the terminal.

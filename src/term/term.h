@@ -39,7 +39,8 @@ void setcolor(const char *s);
 void resetcolor(const char *s);
 void putstr(const char *s);
 void putbytes(const char *s, std::size_t n);
-// One two-byte character; a NUL second byte is not written.
+// One two-byte character; a NUL second byte is not written, and a pair
+// whose second byte is another control byte, or DEL, shows as "??".
 void putkanji(unsigned char first, unsigned char second);
 void putfmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Text from outside the program (a lesson, a name from the command line or

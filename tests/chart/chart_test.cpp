@@ -5,6 +5,7 @@
 #include "chartfixture.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
+#include "support/text.h"
 #include "term/term.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,18 @@ protected:
 
 // Four pairs with the left home-row ring finger as second stroke, first
 // strokes on the right home row: ー し た が in one block, marker %RL.
-TEST_F(chart, examplechartbyteforbyte)
+static std::vector<std::string> examplelesson()
 {
 #ifdef VARKU_DVORAK
-    std::string out = drawn({"%RL", "do ho to so"});
+    return {"%RL", "do ho to so"};
 #else
-    std::string out = drawn({"%RL", "hs js ks ;s"});
+    return {"%RL", "hs js ks ;s"};
 #endif
+}
+
+TEST_F(chart, examplechartbyteforbyte)
+{
+    std::string out = drawn(examplelesson());
     const std::string plus = "+<blue>  ・・・・<n>+<blue>  ・・・・<n>+<blue>  ・・・・<n>+<blue>  ・・・・<n>"
                              "+<blue>  ・・・・<n>+\n";
     const std::string bar = "|<cyan>  ・・・・<n>|<cyan>  ・・・・<n>|<cyan>  ・・・・<n>|<cyan>  ・・・・<n>"
@@ -231,6 +237,23 @@ TEST_F(chart, colourmemoresetatstart)
     setcolor(CYAN);
     fakeoutput();
     EXPECT_EQ(drawn({"%RL", "61"}), first);
+}
+
+// A table is a file like any other: a cell whose second byte is a
+// control byte or DEL is no character, and is drawn as "??" in its two
+// columns, so that the byte never reaches the terminal and the rest of
+// the row stays where it was.
+TEST_F(chart, controlsecondbytedrawnasquestionmarks)
+{
+    std::string expect = chartpart(drawn(examplelesson()));
+    const std::string bar = sjis("ー");
+    ASSERT_EQ(count(expect, bar), 1u);
+    expect.replace(expect.find(bar), bar.size(), "??");
+    for (int c : {0x01, 0x07, 0x08, 0x09, 0x0b, 0x0e, 0x1b, 0x1f, 0x7f}) {
+        showtab[25][21][0] = 0x81;
+        showtab[25][21][1] = static_cast<unsigned char>(c);
+        EXPECT_EQ(chartpart(drawn(examplelesson())), expect) << "second byte " << c;
+    }
 }
 
 // A cell cut short at the end of zekin.tbl has a NUL second byte; its

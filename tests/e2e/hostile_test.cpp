@@ -103,6 +103,94 @@ TEST(hostile, controlbytesshowincaretform)
 
 namespace {
 
+// Nothing but the program's own commands: with the ANSI defaults (TERM
+// unset) every ESC starts a CSI, and no other control byte than CR, LF
+// and the tab of the help's pause is written.
+void expectcsionly(const ptyresult &out, const std::string &what)
+{
+    for (std::size_t i = 0; i < out.output.size(); i++) {
+        auto c = static_cast<unsigned char>(out.output[i]);
+        if (c == 0x1b) {
+            EXPECT_EQ(out.output.substr(i + 1, 1), "[") << what << ": an ESC at " << i << describe(out);
+        } else if ((c < 0x20 && c != '\r' && c != '\n' && c != '\t') || c == 0x7f) {
+            ADD_FAILURE() << what << ": byte " << int(c) << " at " << i << describe(out);
+        }
+    }
+}
+
+}  // namespace
+
+// A stroke table is a file people share too. A cell whose second byte is
+// a control byte (ESC, BEL, TAB, SO, BS, VT, DEL here) shows as "??"
+// wherever cells are drawn: the chart, the model line, the marked answer
+// and the help's chart. None of its bytes reaches the terminal, and every
+// block of the chart keeps its columns.
+TEST(hostile, tablecellswithcontrolbytesshowasquestionmarks)
+{
+    scratch dir;
+    // Right hand first, left hand second: all of them in the lesson's
+    // chart; [25][21] and [26][21] in the help's example too.
+    const struct {
+        int first, second;
+        char byte;
+    } crafted[] = {{25, 20, '\x1b'}, {26, 21, '\x07'}, {27, 22, '\t'}, {28, 23, '\x0e'},
+                   {25, 21, '\x08'}, {26, 22, '\x0b'}, {27, 23, '\x7f'}};
+    const std::string title = "a crafted table";
+    std::string table = e2e::tabletext(title), keys, shown;
+    for (const auto &c : crafted) {
+        std::size_t at = title.size() + 1 + static_cast<std::size_t>(c.second * 81 + 2 * c.first);
+        table[at + 1] = c.byte;
+        keys += keysin(e2e::qwerty, {c.first, c.second});
+        shown += "??";
+    }
+    keys += keysin(e2e::qwerty, {29, 24});
+    shown += e2e::kanji(29, 24);
+    dir.write("zekin.tbl", table);
+    dir.write("cells", "%RL\n" + keys + "\n");
+    const std::string header = "Press [return] key.";
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        std::vector<ptystep> steps;
+        std::string chartend;   // what follows the chart
+        std::vector<std::string> shown;
+        int status;
+        std::size_t cells;      // crafted cells in the chart
+    } cases[] = {
+        {"a lesson of those cells", {"cells"},
+         {waitfor(header, "\r"), waitfor(shown + "\r\n", keys + "\r")},
+         "\x1b[01;57H", {"\x1b[22;01H" + shown + "\r\n", "\x1b[36m" + shown + "\x1b[0m"}, 0, 7},
+        {"the help", {"-h"}, {waitfor("(press [return] key)", "\x03")}, "\x1b[01;57H", {}, 1, 4},
+    };
+    for (const auto &c : cases) {
+        ptyrun r;
+        r.path = VARKU_BIN;
+        r.args = c.args;
+        r.dir = dir.path.string();
+        r.env = {{"LC_ALL", "C"}, {"VARKU", (dir.path / "lib").string()}, {"HOME", dir.path.string()}};
+        r.steps = c.steps;
+        ptyresult out = runpty(r);
+        EXPECT_FALSE(out.timedout) << c.what << ": " << describe(out);
+        EXPECT_EQ(out.status, c.status) << c.what << ": " << describe(out);
+        for (const std::string &s : c.shown)
+            EXPECT_NE(out.output.find(s), std::string::npos) << c.what << ": " << describe(out);
+        expectcsionly(out, c.what);
+        std::vector<std::string> screen = screenof(out.output.substr(0, out.output.find(c.chartend)));
+        std::size_t marks = 0;
+        for (std::size_t row = 0; row < 16; row++) {
+            const std::string &line = screen[row];
+            for (std::size_t col = 0; col <= 55; col += 11)
+                EXPECT_NE(std::string("+|").find(line[col]), std::string::npos)
+                    << c.what << ": row " << row << ", column " << col << "\n" << line;
+            for (std::size_t at = line.find("??"); at != std::string::npos; at = line.find("??", at + 2))
+                marks++;
+        }
+        EXPECT_EQ(marks, c.cells) << c.what;
+    }
+}
+
+namespace {
+
 // The program started by the shell with the redirections given, in dir.
 ptyresult runredirected(const std::string &bin, const std::string &redirect, const std::vector<std::string> &args,
                         const scratch &dir)

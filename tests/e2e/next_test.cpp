@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -85,6 +87,39 @@ std::string lastline(const std::string &text)
         t.pop_back();
     std::size_t nl = t.rfind('\n');
     return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+// The varku running in folder dir (each test has a state folder of its
+// own), found under /proc; -1 when there is none.
+pid_t varkuin(const std::string &dir)
+{
+    std::error_code ec;
+    for (const auto &p : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = p.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string comm = slurp(p.path() / "comm");
+        std::filesystem::path cwd = std::filesystem::read_symlink(p.path() / "cwd", ec);
+        if (comm == "varku\n" && !ec && cwd == dir)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+}
+
+// A process's state letter ('T' stopped) and parent, from /proc/PID/stat.
+struct procstate {
+    char state = '?';
+    pid_t parent = -1;
+};
+
+procstate stateof(pid_t pid)
+{
+    procstate p;
+    std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t at = stat.rfind(") ");
+    if (at != std::string::npos && std::sscanf(stat.c_str() + at + 2, "%c %d", &p.state, &p.parent) != 2)
+        p = procstate{};
+    return p;
 }
 
 struct cmdresult {
@@ -478,6 +513,87 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 1) << describe(out);
     EXPECT_NE(out.output.find("Lesson 1: no pass finished"), std::string::npos) << describe(out);
+}
+
+// Ctrl-Z in varku under varku-next stops the whole job, with the terminal
+// as it was found, and so does a stop sent from outside to either of the
+// two. Going on, varku draws its screen again and takes its keys; the
+// stop is no end, and the pass is finished and recorded as ever.
+TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
+{
+    const std::string line1 = textof(lesson1[0]) + "\r\n", clear = "\x1b[2J";
+    const std::string rest = keysof(lesson1[0]).substr(2) + "\r" + keysof(lesson1[1]) + "\r";
+    struct row {
+        const char *what;
+        std::string keys;     // with the first character's keys
+        int signal;           // to varku-next
+        bool tovarku;         // SIGTSTP to varku alone
+    };
+    const row rows[] = {
+        {"Ctrl-Z typed in varku", a.typed() + "\x1a", 0, false},
+        {"SIGTSTP to varku-next", a.typed(), SIGTSTP, false},
+        {"SIGTSTP to varku", a.typed(), 0, true},
+    };
+    for (const row &w : rows) {
+        unlink(log.c_str());
+        procstate atstop, parentatstop;
+        ptystep stop = waitfor(line1, w.keys);
+        stop.signal = w.signal;
+        if (w.tovarku)
+            stop.call = [&] { kill(varkuin(state), SIGTSTP); };
+        stop.waitstopped = true;
+        stop.snapshot = true;
+        ptystep look;
+        look.call = [&] {
+            pid_t pid = varkuin(state);
+            atstop = stateof(pid);
+            parentatstop = stateof(atstop.parent);
+        };
+        ptyrun r;
+        r.path = nextbin;
+        r.dir = dir;
+        r.env = env();
+        r.jobcontrol = true;
+        r.steps = {waitfor(prompt, "\r"), stop, look, sendsignal(SIGCONT), waitfor(clear), waitfor(line1, rest)};
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, 0) << w.what << "\n" << describe(out);
+        EXPECT_EQ(atstop.state, 'T') << w.what << ": varku goes on alone";
+        EXPECT_EQ(parentatstop.state, 'T') << w.what << ": varku-next goes on alone";
+        ASSERT_EQ(out.snapshots.size(), 1u) << w.what << "\n" << describe(out);
+        EXPECT_TRUE(sameterm(out.before, out.snapshots[0])) << w.what << ": the terminal stays raw";
+        EXPECT_EQ(count(out.output, clear), 2u) << w.what << "\n" << describe(out);
+        EXPECT_EQ(count(out.output, "Lesson 1: "), 1u) << w.what << ": the stop taken for the end\n" << describe(out);
+        EXPECT_EQ(lastline(out.output), "Lesson 1 mastered") << w.what << "\n" << describe(out);
+        EXPECT_NE(slurp(log).find("\nP\t"), std::string::npos) << w.what << "\n" << slurp(log);
+    }
+}
+
+// Signals ignored by whoever started varku-next (nohup, a shell without
+// job control) stay ignored in varku, which then outlives a hangup and
+// drops Ctrl-Z.
+TEST_F(nextrun, signalsignoredatthestartstayignoredinvarku)
+{
+    std::string ignored;
+    ptystep look = waitfor(prompt);
+    look.call = [&] {
+        std::string status = slurp("/proc/" + std::to_string(varkuin(state)) + "/status");
+        std::size_t at = status.find("SigIgn:\t");
+        if (at != std::string::npos)
+            ignored = status.substr(at + 8, 16);
+    };
+    ptyrun r;
+    r.path = "/bin/sh";
+    r.args = {"-c", "trap '' HUP TSTP; exec '" + nextbin + "'"};
+    r.dir = dir;
+    r.env = env();
+    r.steps = {look, waitfor("", "\r" + a.typed() + "\x1a" + perfect(lesson1).substr(3))};
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(lastline(out.output), "Lesson 1 mastered") << describe(out);
+    ASSERT_EQ(ignored.size(), 16u);
+    unsigned long long mask = std::stoull(ignored, nullptr, 16);
+    for (int sig : {SIGHUP, SIGTSTP})
+        EXPECT_NE(mask & (1ull << (sig - 1)), 0u) << strsignal(sig) << " is not ignored in varku";
 }
 
 // varku-stats reads the same log by default and shows the same progress,

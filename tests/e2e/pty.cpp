@@ -40,8 +40,8 @@ struct running {
 
 // The job-control parent: puts the program in a group of its own in the
 // foreground, reports its pid, stops itself whenever the program stops and
-// passes a SIGCONT on to it, and ends the way the program ended. Returns in
-// the program's process.
+// passes a SIGCONT on to the program's group, and ends the way the program
+// ended. Returns in the program's process.
 void jobparent(int report)
 {
     pid_t job = fork();
@@ -62,7 +62,7 @@ void jobparent(int report)
             _exit(127);
         if (WIFSTOPPED(st)) {
             raise(SIGSTOP);
-            kill(job, SIGCONT);
+            kill(-job, SIGCONT);
             continue;
         }
         if (WIFEXITED(st))
@@ -225,6 +225,8 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
         run.sentsignal = true;
         kill(s.signal == SIGCONT ? run.pid : run.program, s.signal);
     }
+    if (s.call)
+        s.call();
     if (s.waitstopped && !waituntil(run, [&] { return stopped(run); })) {
         run.out.timedout = true;
         return false;

@@ -18,6 +18,7 @@
 // step that asks for them, and just after it has ended.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <termios.h>
@@ -35,6 +36,9 @@ struct ptystep {
     // the foreground job with SIGWINCH.
     int rows = 0;
     int cols = 0;
+    // Then call this, for what the steps cannot do themselves (signal a
+    // child of the program, look at processes under /proc).
+    std::function<void()> call;
     // Then wait until the program has stopped (after a SIGTSTP).
     bool waitstopped = false;
     // Then stop reading the terminal, and hold its output as a terminal
@@ -96,7 +100,7 @@ struct ptyrun {
     // SIGTSTP stops it (the kernel drops SIGTSTP for a session leader's
     // own group, which has no parent in its session). Signals go to the
     // program; waitstopped then sees the job stopped, and a SIGCONT step
-    // lets it go on.
+    // lets the whole group go on, as a shell's fg does.
     bool jobcontrol = false;
 };
 

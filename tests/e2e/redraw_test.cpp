@@ -223,7 +223,7 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
 {
     ptyrun r = base({"a"}, {waitfor(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
-                            waitfor(toosmall), pause(1500), resize(24),
+                            waitfor(toosmall), pause(4000), resize(24),
                             waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["VARKULOG"] = log();
     unlink(log().c_str());
@@ -232,7 +232,9 @@ TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
     expectwholeanswers(out);
     std::vector<long> ms = linemillis();
     ASSERT_EQ(ms.size(), 2u);
-    EXPECT_LT(ms[0], 1000) << "the wait was charged";
+    // Four seconds of waiting against what a loaded machine may take to
+    // type and draw the rest of the line.
+    EXPECT_LT(ms[0], 3000) << "the wait was charged";
 }
 
 // A help page's pause is shown again below the chart drawn again.
@@ -253,7 +255,7 @@ TEST_F(redrawtest, ahelppauseisshownagain)
 TEST_F(redrawtest, ctrlzstopsandtheanswergoeson)
 {
     ptystep stop = stopped(waitfor(l1 + "\r\n", keysin(qwerty, {25, 20}) + "\x1a"));
-    ptyrun r = base({"a"}, {waitfor(prompt, "\r"), stop, pause(1500), sendsignal(SIGCONT),
+    ptyrun r = base({"a"}, {waitfor(prompt, "\r"), stop, pause(4000), sendsignal(SIGCONT),
                             waitfor(clear), waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.jobcontrol = true;
     r.env["TERM"] = "xterm";
@@ -271,7 +273,7 @@ TEST_F(redrawtest, ctrlzstopsandtheanswergoeson)
     EXPECT_NE(out.output.find("\x1b[18;24r", lost), std::string::npos) << describe(out);
     std::vector<long> ms = linemillis();
     ASSERT_EQ(ms.size(), 2u);
-    EXPECT_LT(ms[0], 1000) << "the time stopped was charged";
+    EXPECT_LT(ms[0], 3000) << "the time stopped was charged";
 }
 
 // A stop sent from outside, at the header, gives the terminal back; going

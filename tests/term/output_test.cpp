@@ -1,5 +1,6 @@
 // The output helpers on the fake console, with readable terminal strings.
 #include "support/fakeconsole.h"
+#include "support/text.h"
 #include "term/term.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,24 @@ TEST(termoutput, putkanji)
     putkanji(0x88, 0x00);
     putstr("|");
     EXPECT_EQ(fakeoutput(), std::string("\x8a\xbf\x95\x5c\x88|"));
+}
+
+// A pair whose second byte is a control byte (a table cell; the table is
+// a file like any other) is no character: it shows as "??", two columns
+// wide, and the byte never reaches the terminal. The tab is one of them:
+// it would move the columns after it.
+TEST(termoutput, putkanjicontrolsecondbyte)
+{
+    fakeoutput();
+    for (int c = 1; c < 0x20; c++)
+        putkanji(0x89, static_cast<unsigned char>(c));
+    putkanji(0x89, 0x7f);
+    EXPECT_EQ(fakeoutput(), repeat("??", 0x20));
+    // Everything else is written as it is, even if it is no character.
+    putkanji(0x89, 0x20);
+    putkanji(0x89, 0x80);
+    putkanji(0xb1, 0x41);
+    EXPECT_EQ(fakeoutput(), "\x89 \x89\x80\xb1\x41");
 }
 
 // getkey hands Return over as 13 and Ctrl-C as -1; end of input ends the
