@@ -543,7 +543,10 @@ struct builder {
     {
         idline best;
         std::size_t most = 0;
-        for (int tries = 0; tries < 50; tries++) {
+        // About every other character comes from also: more than half a
+        // line of pick cannot all fit, and one drawing is as good as any.
+        int tries = also.empty() || pick.size() * 2 <= static_cast<std::size_t>(len) ? 50 : 1;
+        while (tries-- > 0) {
             idline s = drawn(pick, also, len);
             std::size_t has = static_cast<std::size_t>(std::count_if(pick.begin(), pick.end(), [&](int id) {
                 return std::find(s.begin(), s.end(), id) != s.end();
@@ -761,11 +764,12 @@ static lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int 
     // comes back drawn: one line of such characters, in place of a line of
     // words, or in a closing review of a sentence.
     idline wordless;
+    std::set<int> inwordless;
     auto add = [&](int id) {
         auto c = static_cast<std::size_t>(id);
         // The comma and the brackets come back with the words they join.
         if (cs.wordswith[c].empty() && id != cs.comma && id != cs.open && id != cs.close
-            && std::find(wordless.begin(), wordless.end(), id) == wordless.end())
+            && inwordless.insert(id).second)
             wordless.push_back(id);
     };
     for (int id : ls.due) {
