@@ -46,7 +46,14 @@ void jobparent(int report)
 {
     pid_t job = fork();
     if (job == 0) {
+        // The program takes the foreground itself, as a shell's child
+        // does: left to the parent alone, it could start while still in
+        // the background, and its first change of the terminal's modes
+        // would stop it by SIGTTOU.
         setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        signal(SIGTTOU, SIG_DFL);
         close(report);
         return;
     }
