@@ -760,7 +760,7 @@ static lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int 
         if (cs.chars[id].ho == ho && cs.chars[id].taught > 0 && cs.chars[id].taught <= n)
             known.push_back(static_cast<int>(id));
     // A character that no word holds comes back in a sentence; where none
-    // is left to drill (ゎ and ヂ have none), or in the last lesson, it
+    // is left to drill (ゎ and ヮ have none), or in the last lesson, it
     // comes back drawn: one line of such characters, in place of a line of
     // words, or in a closing review of a sentence.
     idline wordless;
