@@ -277,26 +277,6 @@ TEST_F(logrun, tworunsappendatonce)
         EXPECT_EQ(got, want) << run;
 }
 
-struct cmdresult {
-    int status;
-    std::string output;
-};
-
-cmdresult command(const std::string &cmd)
-{
-    cmdresult r{-1, ""};
-    FILE *p = popen((cmd + " 2>&1").c_str(), "r");
-    if (p == nullptr)
-        return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.output.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 TEST_F(logrun, varkustatsreadsthelog)
 {
     ASSERT_EQ(runpty(setup({"-2", "a"}, onepass + onepass)).status, 0);

@@ -122,11 +122,6 @@ procstate stateof(pid_t pid)
     return p;
 }
 
-struct cmdresult {
-    int status = -1;
-    std::string output;
-};
-
 class nextrun : public ::testing::Test {
 protected:
     std::string dir, home, state, log;
@@ -203,17 +198,7 @@ protected:
         cmd += " '" + bin + "'";
         for (const std::string &x : args)
             cmd += " '" + x + "'";
-        cmdresult r;
-        FILE *p = popen((cmd + " 2>&1").c_str(), "r");
-        if (p == nullptr)
-            return r;
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        return ::command(cmd);
     }
 
     cmdresult plan(const std::string &day = "2000-01-01") { return command({"--plan"}, day); }

@@ -526,3 +526,18 @@ std::vector<std::string> screenof(const std::string &output, int rows, int cols)
     }
     return sc.cells;
 }
+
+cmdresult command(const std::string &cmd)
+{
+    cmdresult r;
+    FILE *p = popen((cmd + " 2>&1").c_str(), "r");
+    if (p == nullptr)
+        return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}

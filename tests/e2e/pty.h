@@ -121,6 +121,14 @@ ptyresult runpty(const ptyrun &r);
 // The settings a program could leave changed: input, output and local
 // modes and the control characters.
 bool sameterm(const struct termios &a, const struct termios &b);
+
+// A shell command run without a terminal: its exit status (-1 when it did
+// not exit) and what it wrote on both streams.
+struct cmdresult {
+    int status = -1;
+    std::string output;
+};
+cmdresult command(const std::string &cmd);
 // A readable account of a run for a failed expectation.
 std::string describe(const ptyresult &r);
 
