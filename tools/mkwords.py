@@ -33,6 +33,7 @@ most frequent first. varku-mkbook reads the first field.
 
 import argparse
 import re
+import subprocess
 import sys
 from collections import defaultdict
 
@@ -55,6 +56,16 @@ def mixed(w):
 
 def tohira(w):
     return ''.join(chr(ord(c) - 0x60) if '\u30a1' <= c <= '\u30f6' else c for c in w)
+
+
+def isblocked(form, rd, blocked):
+    """A blocked word in kanji blocks every word that holds it (殺人 in
+    殺人犯); one in kana only the words it begins, since inside a longer
+    kana word it is mostly chance: エロ in イエロー, テロ in ステロイド."""
+    for b in blocked:
+        if b == rd or (form.startswith(b) if kanaonly(b) else b in form):
+            return True
+    return False
 
 
 def readblocklist(path):
@@ -143,6 +154,33 @@ def readcounts(path):
     return counts
 
 
+# How much more a word of the course's sentences counts than one of the
+# counted texts, per word of each.
+SENTENCE_WEIGHT = 4
+
+
+def sentencecounts(path):
+    """(word, reading, count) of the sentences' words as mecab gives them
+    (the dictionary form), on the scale of the counts."""
+    try:
+        with open(path, encoding='utf-8') as f:
+            lines = [l.strip() for l in f if l.strip() and not l.startswith('#')]
+        p = subprocess.run(['mecab', '--node-format=%f[0]\\t%f[6]\\n', '--eos-format='],
+                           input='\n'.join(lines) + '\n', capture_output=True, text=True, check=True)
+    except (OSError, subprocess.CalledProcessError):
+        sys.exit('mkwords: the sentences need mecab with mecab-ipadic-utf8 (tools/deps --check installs them)')
+    n, tokens = defaultdict(int), 0
+    for row in p.stdout.split('\n'):
+        pos, _, base = row.partition('\t')
+        if not base:
+            continue
+        tokens += 1
+        if pos in WORD_POS and base != '*':
+            n[base] += 1
+    scale = SENTENCE_WEIGHT * 100_000_000 / max(1, tokens)
+    return [(w, '', int(k * scale)) for w, k in n.items()]
+
+
 def clean(e):
     return not (e.tags & BAD_TAGS)
 
@@ -155,12 +193,12 @@ def spelt(word, reading, byhead, byreading, written):
         if reading:
             es = [e for e in es if tohira(e.reading) == tohira(reading)] or es
         es = sorted(es, key=lambda e: not e.common)
-        if not es or not clean(es[0]):
+        if not es or not clean(es[0]) or not es[0].common:
             return None
         return word, es[0].reading
     kana = [e for e in byhead.get(word, []) if e.head == e.reading]
     if kana:
-        return (word, word) if clean(kana[0]) else None
+        return (word, word) if clean(kana[0]) and any(e.common for e in kana) else None
     # A reading that mixes hiragana and katakana (ソれん) is nobody's spelling.
     if mixed(word):
         return None
@@ -170,15 +208,15 @@ def spelt(word, reading, byhead, byreading, written):
     # Only a spelling in kanji replaces the kana (not ＯＦＦ for オフ).
     same = [e for e in same if haskanji(e.head)]
     if not same:
-        return word, word
+        return None
     uk = [e for e in same if 'uk' in e.tags]
     if uk:
-        return (word, word) if clean(uk[0]) else None
+        return (word, word) if clean(uk[0]) and uk[0].common else None
     # A kana spelling: the kanji form EDICT marks common, else the one the
     # texts write most; none when that leaves a tie.
     cands = [e for e in same if clean(e)]
     common = [e for e in cands if e.common]
-    pool = common or cands
+    pool = common
     if not pool:
         return None
     pool.sort(key=lambda e: -written.get(e.head, 0))
@@ -210,7 +248,7 @@ def fewwords(words, chars, byhead, blocked, reading):
             if held[c] >= 3:
                 break
             if c in h and h not in have and len(h) <= MAX_CHARS and all(x in chars for x in h) \
-                    and not any(b in h for b in blocked):
+                    and not isblocked(h, '', blocked):
                 have.add(h)
                 extra.append(h)
                 reading[h] = tohira(next(e for e in byhead[h] if e.common).reading)
@@ -226,6 +264,7 @@ def main():
     ap.add_argument('--edict', default='/usr/share/edict/edict')
     ap.add_argument('--blocklist', default='data/blocklist.txt')
     ap.add_argument('--table', default='data/zekin.tbl')
+    ap.add_argument('--sentences', default='data/sentences.txt')
     ap.add_argument('-o', '--output', default='data/words.txt')
     args = ap.parse_args()
 
@@ -236,7 +275,16 @@ def main():
     for w, _, n in counts:
         written[w] += n
 
-    total, reading = defaultdict(int), {}
+    # The counts come from help pages and game stories as much as from
+    # everyday text; the course's own everyday sentences weigh in far
+    # above them, so that a word of daily life comes before a word of
+    # either.
+    counts += sentencecounts(args.sentences)
+    # A kana spelling of a blocked word is blocked too: ばか as 馬鹿.
+    # Only where EDICT says the word is usually written in kana: 大隊 and
+    # だいたい only sound alike.
+    blockedkana = set(tohira(e.reading) for b in blocked for e in byhead.get(b, []) if 'uk' in e.tags)
+    total, reading, caught = defaultdict(int), {}, set()
     for w, r, n in counts:
         s = spelt(w, r, byhead, byreading, written)
         if s is None:
@@ -245,7 +293,8 @@ def main():
         # One character is a word when it is a kanji (盾, 卵), not a kana.
         if len(form) > MAX_CHARS or (len(form) < 2 and kanaonly(form)):
             continue
-        if any(b in form or b == rd for b in blocked):
+        if isblocked(form, rd, blocked) or (kanaonly(form) and tohira(form) in blockedkana):
+            caught.add(form)
             continue
         total[form] += n
         reading.setdefault(form, tohira(rd))
@@ -262,7 +311,8 @@ def main():
                 '# word<TAB>reading<TAB>count, most frequent first\n' % args.counts.split('/')[-1])
         for w in words:
             f.write('%s\t%s\t%d\n' % (w, reading[w], total.get(w, 0)))
-    print('mkwords: %d words' % len(words), file=sys.stderr)
+    print('mkwords: %d words; the blocklist kept out %d: %s'
+          % (len(words), len(caught), ' '.join(sorted(caught, key=lambda w: -written.get(w, 0)))), file=sys.stderr)
 
 
 if __name__ == '__main__':
