@@ -2,17 +2,23 @@
 """Makes the course's word list data/words.txt from the word counts.
 
     tools/mkwords.py [--counts data/sources/words.tsv] [--edict /usr/share/edict/edict]
-                     [--blocklist data/blocklist.txt] [-o data/words.txt]
+                     [--blocklist data/blocklist.txt] [--table data/zekin.tbl]
+                     [--sentences data/sentences.txt] [-o data/words.txt]
 
 The counts hold words as mecab split the texts (word, reading, count, or
-word and count). A word goes into the list in the form people write it:
+word and count); the words of the course's own sentences (mecab's
+dictionary forms) are added to them with a weight far above the counted
+texts, which lean on help pages and game stories. Only common words go
+into the list, those EDICT marks (P), in the form people write them:
 
-- a word with a kanji is kept as written, when EDICT knows it;
-- a kana word is kept when EDICT writes it in kana: a kana headword, or a
-  kanji headword with that reading whose main sense is tagged (uk);
+- a word with a kanji is kept as written, when EDICT knows it and marks
+  that entry common;
+- a kana word is kept when people write it in kana and it is common: a
+  common kana headword, or a common kanji headword with that reading
+  whose main sense is tagged (uk);
 - any other kana word is a kana spelling of a word written in kanji
-  (かいし for 開始): its count goes to the kanji form, the one EDICT marks
-  common, or the one the counts hold most often;
+  (かいし for 開始): its count goes to the kanji form EDICT marks common,
+  the one the counts hold most often;
 - a word EDICT does not know is left out, and so every word is spelt as
   an EDICT headword: none mixes hiragana and katakana unless EDICT does.
 
@@ -22,10 +28,13 @@ list ends with up to three of the shortest common EDICT words (P) that
 hold it and only characters of the table, with a count of 0.
 
 A word is also left out when its main sense (the tags before the first
-gloss) is vulgar, derogatory, sensitive, rude (X), archaic, obsolete or
-obscure, when it holds a word of the blocklist, and when it is a kana
-word that is rare in the counts, one kana repeated or cut off at a small
-tsu.
+gloss) is vulgar, derogatory, sensitive, rude (X), colloquial, archaic,
+obsolete or obscure, when it is a rare kana word, one kana repeated or
+cut off at a small tsu, and when the blocklist holds it: a blocked word
+in kanji blocks every word that holds it, one in kana the words it
+begins, and a kana word is blocked when it is the kana spelling (uk) of a
+blocked word (ばか of 馬鹿). The words the blocklist kept out are named on
+the standard error stream.
 
 The list is UTF-8, one word a line: word, reading and count, tab-separated,
 most frequent first. varku-mkbook reads the first field.
@@ -37,7 +46,7 @@ import subprocess
 import sys
 from collections import defaultdict
 
-BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc'}
+BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc', 'col'}
 MAX_CHARS = 12
 MIN_KANA_COUNT = 100     # per hundred million words, as the counts are
 

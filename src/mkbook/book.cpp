@@ -7,23 +7,17 @@
 
 #include <algorithm>
 
-constexpr int sentencesfrom = 300; // characters taught before lessons close with sentences
-constexpr int reviewsentences = 8; // of a closing review's 12 lines
-constexpr int laterfrom = 40;      // lessons after which more lines are sentences
-constexpr int latersentences = 4;  // at most, from then on
+// From this lesson on, every lesson closes with sentences: between
+// fewest and most lines of them, more once the everyday kanji are in.
+constexpr int sentencesfrom = 12;
+constexpr int earlyfewest = 3, earlymost = 5;
+constexpr int laterfrom = 60;
+constexpr int laterfewest = 6, latermost = 10;
+constexpr int reviewfewest = 8, reviewmost = 10;
 constexpr double wantshare = 0.7;  // of what a lesson drills, on its chart
 // Each lesson's seed is its number times this odd constant (2^32 over
 // the golden ratio), which spreads neighbouring numbers over the states.
 constexpr std::uint32_t seedspread = 2654435761u;
-
-// The number of characters taught by lesson n, lesson n included.
-static int taughtcount(const course &cs, int n)
-{
-    int k = 0;
-    for (const chr &c : cs.chars)
-        k += c.taught > 0 && c.taught <= n ? 1 : 0;
-    return k;
-}
 
 // Each lesson draws from its own seed: a change to one lesson leaves the
 // drawing of the others as it was.
@@ -33,36 +27,49 @@ static std::uint32_t seedof(int n)
 }
 
 // The hand order lesson n shows and the number of its sentence lines. A
-// closing review shows the hand order its lines use most. A lesson that
-// teaches closes, once enough is taught, with as many sentence lines as
-// leave most of what it drills on its chart.
+// closing review shows the hand order its lines use most. A lesson closes
+// with as many sentence lines as still let it bring back what is due
+// (the words do that best, having the room of the lines left), and of
+// those counts, with one that leaves most of what it drills on its chart.
 static void chooselesson(const course &cs, const usage &use, int n, int &ho, int &sentences)
 {
     const lesson &ls = cs.lessons[n - 1];
     int most = 0, fewest = 0;
-    if (ls.review)
-        most = fewest = reviewsentences;
-    else if (taughtcount(cs, n) >= sentencesfrom)
-        most = (fewest = 1) + (n > laterfrom ? latersentences : 1);
+    if (ls.review) {
+        fewest = reviewfewest;
+        most = reviewmost;
+    } else if (n >= sentencesfrom) {
+        fewest = n > laterfrom ? laterfewest : earlyfewest;
+        most = n > laterfrom ? latermost : earlymost;
+    }
     int tryfrom = ls.review ? 0 : ls.ho, tryto = ls.review ? handorders - 1 : ls.ho;
-    double best = -1;
     ho = ls.ho < 0 ? 0 : ls.ho;
     sentences = fewest;
-    for (int count = most; count >= fewest && best < wantshare; count--)
+    std::size_t bestmissing = 0;
+    double best = -1;
+    bool found = false;
+    for (int count = most; count >= fewest; count--) {
         for (int h = tryfrom; h <= tryto; h++) {
             usage trial = use;
             seeddraw(seedof(n));
             lessonlines t = buildlesson(cs, trial, n, h, count);
             double sh = t.typed == 0 ? 0 : static_cast<double>(t.onchart) / static_cast<double>(t.typed);
-            if (sh > best + 1e-9) {
+            std::size_t missing = 0;
+            for (int id : ls.due)
+                missing += t.brought.count(id) ? 0 : 1;
+            bool better = !found || missing < bestmissing
+                || (missing == bestmissing && best < wantshare && sh > best + 1e-9);
+            if (better) {
+                found = true;
+                bestmissing = missing;
                 best = sh;
                 ho = h;
                 sentences = count;
             }
         }
-    // Where no count reaches the share, the fewest sentences do best.
-    if (best < wantshare && !ls.review)
-        sentences = fewest;
+        if (bestmissing == 0 && best >= wantshare)
+            break;
+    }
 }
 
 // What lesson n did not bring back comes back in the next lesson that
@@ -100,8 +107,8 @@ std::string makebook(const coursetext &text, const std::vector<std::string> &hea
 {
     course cs;
     std::vector<group> groups = makegroups(text.words);
-    std::vector<idline> bygroup = readplan(cs, groups, text);
-    planlessons(cs, groups, bygroup);
+    readplan(cs, groups, text);
+    planlessons(cs, groups);
     planreviews(cs);
     readitems(cs, text);
     usage use{std::vector<int>(cs.words.size(), 0), std::vector<int>(cs.sentences.size(), 0)};

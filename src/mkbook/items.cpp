@@ -84,6 +84,4 @@ void readitems(course &cs, const coursetext &text)
     cs.wordswith = itemswith(cs, cs.words);
     cs.sentenceswith = itemswith(cs, cs.sentences);
     cs.comma = findchar(cs, commachar());
-    cs.open = findchar(cs, tableeuc ? 0xA1D6 : 0x8175);
-    cs.close = findchar(cs, tableeuc ? 0xA1D7 : 0x8176);
 }

@@ -19,7 +19,7 @@
 
 static const char helptext[] =
     "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts]\n"
-    "                    [-b blocklist] [table]\n"
+    "                    [-l levels] [-b blocklist] [table]\n"
     "\n"
     "Makes a graded lesson book for varku from a stroke table (Shift_JIS or\n"
     "EUC-JP) and writes it in the table's encoding to standard output, or to\n"
@@ -33,12 +33,15 @@ static const char helptext[] =
     "  -S sentences  close the later lessons with these sentences, one a line\n"
     "  -c counts  teach the characters in the order of these counts: a\n"
     "            character, a tab and its count a line\n"
+    "  -l levels  teach the characters of level 1 by lesson 30 and those of\n"
+    "            level 2 by lesson 70: a character, a tab and 1 or 2 a line\n"
     "  -b blocklist  make no line that holds one of these words\n"
     "  -h, --help  this text\n"
     "\n"
-    "Each of the four files defaults to its namesake in the library directory\n"
-    "(words.txt, sentences.txt, chars.tsv, blocklist.txt), where it is used\n"
-    "when it is there; \"-\" for a file goes without it.\n"
+    "Each of the five files defaults to its namesake in the library directory\n"
+    "(words.txt, sentences.txt, everyday.tsv or else chars.tsv, levels.tsv,\n"
+    "blocklist.txt), where it is used when it is there; \"-\" for a file goes\n"
+    "without it.\n"
     "\n"
     "The lessons teach the key pairs from the easiest to the hardest: home\n"
     "rows in the favoured hand order first, then the other rows, the inner\n"
@@ -48,7 +51,7 @@ static const char helptext[] =
 
 static void usagefail()
 {
-    putstr("usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-b blocklist] [table]\n");
+    putstr("usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-l levels] [-b blocklist] [table]\n");
     fatal();
 }
 
@@ -76,7 +79,7 @@ int main(int argc, char **argv)
     if (const char *dir = std::getenv("VARKU"))
         libdir = dir;
     const char *table = nullptr, *output = nullptr, *wordlist = nullptr, *sentences = nullptr;
-    const char *counts = nullptr, *blocklist = nullptr;
+    const char *counts = nullptr, *levels = nullptr, *blocklist = nullptr;
     bool force = false, options = true;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -85,10 +88,15 @@ int main(int argc, char **argv)
             return 0;
         } else if (options && (a == "-f" || a == "--force")) {
             force = true;
-        } else if (options && (a == "-o" || a == "-w" || a == "-S" || a == "-c" || a == "-b")) {
+        } else if (options && (a == "-o" || a == "-w" || a == "-S" || a == "-c" || a == "-l" || a == "-b")) {
             if (i + 1 == argc)
                 usagefail();
-            const char *&to = a == "-o" ? output : a == "-w" ? wordlist : a == "-S" ? sentences : a == "-c" ? counts : blocklist;
+            const char *&to = a == "-o"   ? output
+                : a == "-w"               ? wordlist
+                : a == "-S"               ? sentences
+                : a == "-c"               ? counts
+                : a == "-l"               ? levels
+                                          : blocklist;
             to = argv[++i];
         } else if (options && a == "--") {
             options = false;
@@ -106,7 +114,12 @@ int main(int argc, char **argv)
     readtable(table);
     reportcells();
     std::string words = source(wordlist, "words.txt"), said = source(sentences, "sentences.txt");
-    std::string count = source(counts, "chars.tsv"), blocked = source(blocklist, "blocklist.txt");
+    // The counts of everyday text order a course best; those the table
+    // was made from will do.
+    std::string count = source(counts, "everyday.tsv"), blocked = source(blocklist, "blocklist.txt");
+    if (count.empty() && counts == nullptr)
+        count = source(nullptr, "chars.tsv");
+    std::string level = source(levels, "levels.tsv");
     coursetext text;
     if (!words.empty())
         text.words = readwords(words.c_str(), tableeuc);
@@ -114,6 +127,8 @@ int main(int argc, char **argv)
         text.sentences = readsentences(said.c_str(), tableeuc);
     if (!count.empty())
         text.counts = readcounts(count.c_str(), tableeuc);
+    if (!level.empty())
+        text.levels = readcounts(level.c_str(), tableeuc);
     if (!blocked.empty())
         text.blocked = readblocked(blocked.c_str(), tableeuc);
     std::vector<std::string> header = {
