@@ -1,5 +1,5 @@
 // The course while it is being made, as the files that make it share it:
-// plan.cpp groups the table's cells and plans the lessons that teach
+// cost.cpp rates the key pairs, plan.cpp groups the table's cells and plans the lessons that teach
 // them, review.cpp spaces the returns of what was taught, items.cpp
 // turns the words and sentences into the course's own characters,
 // lines.cpp makes a lesson's lines, and book.cpp puts the lessons
@@ -90,6 +90,17 @@ inline void putchar2(std::string &s, kchar c)
     s.push_back(static_cast<char>(c >> 8));
     s.push_back(static_cast<char>(c & 0xFF));
 }
+
+// The two hand orders that the cost model favours.
+struct favoured {
+    int alternate;                 // LR or RL: the alternating order taught first
+    int same;                      // LL or RR
+};
+
+// cost.cpp: the hand of key position p (0 left, 1 right), and the cost of
+// the pair of key positions j, k in hundredths.
+int handof(int p);
+int paircost(const favoured &fv, int j, int k);
 
 // plan.cpp
 std::vector<group> makegroups(const std::vector<bookword> &words);
