@@ -14,6 +14,7 @@
 // characters of both alternating orders on the home rows: they are what
 // every line needs. The returns of what is taught are review.cpp's.
 #include "mkbook/course.h"
+#include "mkbook/mkbookmsg.h"
 #include "table/table.h"
 
 #include <algorithm>
@@ -28,7 +29,6 @@ constexpr int alternatesize = 8;
 constexpr int alternatefrom = 10;
 
 const char *const handname[handorders] = {"LL", "LR", "RL", "RR"};
-static const char *const rowname[4] = {"digit", "upper", "home", "lower"};
 
 static bool inner(int p) { return p % 10 == 4 || p % 10 == 5; }
 
@@ -113,8 +113,8 @@ std::vector<idline> readplan(course &cs, const std::vector<group> &groups, const
 
 static std::string grouptitle(const group &g)
 {
-    return std::string(handname[g.ho]) + " " + rowname[g.row1] + "/" + rowname[g.row2]
-        + (g.stretch ? ", inner columns" : ", four fingers");
+    return std::string(handname[g.ho]) + " " + msgrowname[g.row1] + "/" + msgrowname[g.row2]
+        + (g.stretch ? msginnercolumns : msgfourfingers);
 }
 
 static void teach(course &cs, const std::vector<group> &groups, const idline &fresh, int ho)
@@ -132,7 +132,7 @@ static void teach(course &cs, const std::vector<group> &groups, const idline &fr
     // stays one line for the reader, which skips one line of at most 126
     // bytes after the header.
     std::sort(named.begin(), named.end());
-    ls.title += " " + grouptitle(groups[named[0]]) + (named.size() > 1 ? " and more: " : ": ");
+    ls.title += " " + grouptitle(groups[named[0]]) + (named.size() > 1 ? msgandmore : ": ");
     for (int id : fresh)
         putchar2(ls.title, cs.chars[id].c);
     cs.lessons.push_back(ls);
