@@ -29,8 +29,8 @@ inline constexpr char msghelp[] =
     "The lessons teach the key pairs from the easiest to the hardest: home\n"
     "rows in the favoured hand order first, then the other rows, the inner\n"
     "columns and the other hand orders, each with its words and, from the\n"
-    "300th character on, its sentences; characters come back 1, 4, 16 and\n"
-    "48 lessons after they are taught, and closing reviews end the course.\n";
+    "300th character on, its sentences; characters come back 1, 4 and 16\n"
+    "lessons after they are taught, and closing reviews end the course.\n";
 inline constexpr char msgusage[] =
     "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-b blocklist] [table]\n";
 
