@@ -1,6 +1,7 @@
 // The words and sentences the lines are made of, in the course's own
-// characters, each with the lesson from which it can be drilled; and the
-// blocked words that no line may hold.
+// characters, each with the lesson from which it can be drilled, and the
+// blocked words that no line may hold; a word or a sentence that holds
+// one is left out.
 #include "mkbook/course.h"
 #include "table/table.h"
 
@@ -22,14 +23,6 @@ static idline toids(const course &cs, const bookword &w)
         r.push_back(it->second);
     }
     return r;
-}
-
-bool hasblocked(const course &cs, const idline &line)
-{
-    for (const idline &b : cs.blocked)
-        if (std::search(line.begin(), line.end(), b.begin(), b.end()) != line.end())
-            return true;
-    return false;
 }
 
 // The lesson by which every character of ids is taught, 0 for never.
@@ -64,11 +57,13 @@ static int findchar(const course &cs, kchar c)
 
 void readitems(course &cs, const coursetext &text)
 {
+    std::vector<idline> blocked;
     for (const bookword &b : text.blocked) {
         idline ids = toids(cs, b);
         if (!ids.empty())
-            cs.blocked.push_back(ids);
+            blocked.push_back(ids);
     }
+    makeblockset(cs.blocked, blocked);
     for (const bookword &w : text.words) {
         idline ids = toids(cs, w);
         if (ids.empty() || hasblocked(cs, ids) || readyby(cs, ids) == 0)

@@ -132,7 +132,9 @@ static void teach(course &cs, const std::vector<group> &groups, const idline &fr
     // stays one line for the reader, which skips one line of at most 126
     // bytes after the header.
     std::sort(named.begin(), named.end());
-    ls.title += " " + grouptitle(groups[named[0]]) + (named.size() > 1 ? msgandmore : ": ");
+    ls.title += ' ';
+    ls.title += grouptitle(groups[named[0]]);
+    ls.title += named.size() > 1 ? msgandmore : ": ";
     for (int id : fresh)
         putchar2(ls.title, cs.chars[id].c);
     cs.lessons.push_back(ls);
