@@ -70,9 +70,14 @@ def tohira(w):
 def isblocked(form, rd, blocked):
     """A blocked word in kanji blocks every word that holds it (殺人 in
     殺人犯); one in kana only the words it begins, since inside a longer
-    kana word it is mostly chance: エロ in イエロー, テロ in ステロイド."""
+    kana word it is mostly chance: エロ in イエロー, テロ in ステロイド;
+    one of a single character only itself."""
     for b in blocked:
-        if b == rd or (form.startswith(b) if kanaonly(b) else b in form):
+        # A blocked word of one character (銃) is that word alone.
+        if len(b) == 1:
+            if form == b:
+                return True
+        elif b == rd or (form.startswith(b) if kanaonly(b) else b in form):
             return True
     return False
 

@@ -1,7 +1,8 @@
 // The course while it is being made, as the files that make it share it:
-// plan.cpp groups the table's cells and plans the lessons that teach
-// them, review.cpp spaces the returns of what was taught, items.cpp
-// turns the words and sentences into the course's own characters,
+// cost.cpp rates the key pairs, plan.cpp groups the table's cells and
+// plans the lessons that teach them, review.cpp spaces the returns of
+// what was taught, items.cpp turns the words and sentences into the
+// course's own characters, blocked.cpp matches the blocked words,
 // lines.cpp makes a lesson's lines, and book.cpp puts the lessons
 // together and writes them out. Nothing here is seen outside mkbook/.
 #pragma once
@@ -13,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Lesson lines hold at most this many characters (72 keys), so that an
@@ -50,13 +52,20 @@ struct lesson {
     idline due;                    // brought back here
 };
 
+// The blocked words, as an automaton over the characters (blocked.cpp).
+struct blockset {
+    std::unordered_map<std::uint64_t, int> edges;  // a state and a character to the next state
+    std::vector<int> fallback;     // where a state goes on a character it has no edge for
+    std::vector<char> ends;        // whether a blocked word ends in the state
+};
+
 struct course {
     std::vector<chr> chars;
     std::map<kchar, int> idof;
     std::vector<item> words, sentences;
     std::vector<std::vector<int>> wordswith;   // by character
     std::vector<std::vector<int>> sentenceswith; // by character
-    std::vector<idline> blocked;
+    blockset blocked;
     std::vector<lesson> lessons;
     int comma = -1;
     int teaching = 0;              // lessons before the closing reviews
@@ -91,6 +100,17 @@ inline void putchar2(std::string &s, kchar c)
     s.push_back(static_cast<char>(c & 0xFF));
 }
 
+// The two hand orders that the cost model favours.
+struct favoured {
+    int alternate;                 // LR or RL: the alternating order taught first
+    int same;                      // LL or RR
+};
+
+// cost.cpp: the hand of key position p (0 left, 1 right), and the cost of
+// the pair of key positions j, k in hundredths.
+int handof(int p);
+int paircost(const favoured &fv, int j, int k);
+
 // plan.cpp
 std::vector<group> makegroups(const std::vector<bookword> &words);
 void readplan(course &cs, const std::vector<group> &groups, const coursetext &text);
@@ -99,9 +119,14 @@ void planlessons(course &cs, const std::vector<group> &groups);
 // review.cpp
 void planreviews(course &cs);
 
+// blocked.cpp. A text is read from state 0, a character at a time.
+void makeblockset(blockset &bs, const std::vector<idline> &words);
+int blockstep(const blockset &bs, int state, int id);
+bool blockends(const blockset &bs, int state);
+bool hasblocked(const course &cs, const idline &line);
+
 // items.cpp
 void readitems(course &cs, const coursetext &text);
-bool hasblocked(const course &cs, const idline &line);
 // 、 in the table's encoding: between the words of a line once it is taught.
 kchar commachar();
 

@@ -1,10 +1,12 @@
 // The words and sentences the lines are made of, in the course's own
-// characters, each with the lesson from which it can be drilled; and the
-// blocked words that no line may hold.
+// characters, each with the lesson from which it can be drilled, and the
+// blocked words that no line may hold; a word or a sentence that holds
+// one is left out.
 #include "mkbook/course.h"
 #include "table/table.h"
 
 #include <algorithm>
+#include <set>
 
 kchar commachar()
 {
@@ -22,14 +24,6 @@ static idline toids(const course &cs, const bookword &w)
         r.push_back(it->second);
     }
     return r;
-}
-
-bool hasblocked(const course &cs, const idline &line)
-{
-    for (const idline &b : cs.blocked)
-        if (std::search(line.begin(), line.end(), b.begin(), b.end()) != line.end())
-            return true;
-    return false;
 }
 
 // The lesson by which every character of ids is taught, 0 for never.
@@ -64,14 +58,22 @@ static int findchar(const course &cs, kchar c)
 
 void readitems(course &cs, const coursetext &text)
 {
+    std::vector<idline> blocked;
+    // A blocked word of one character (銃) is that word alone: the
+    // character itself is taught and stands in other words and in drawn
+    // lines like any other.
+    std::set<idline> alone;
     for (const bookword &b : text.blocked) {
         idline ids = toids(cs, b);
-        if (!ids.empty())
-            cs.blocked.push_back(ids);
+        if (ids.size() == 1)
+            alone.insert(ids);
+        else if (!ids.empty())
+            blocked.push_back(ids);
     }
+    makeblockset(cs.blocked, blocked);
     for (const bookword &w : text.words) {
         idline ids = toids(cs, w);
-        if (ids.empty() || hasblocked(cs, ids) || readyby(cs, ids) == 0)
+        if (ids.empty() || alone.count(ids) || hasblocked(cs, ids) || readyby(cs, ids) == 0)
             continue;
         cs.words.push_back({ids, readyby(cs, ids)});
     }

@@ -352,15 +352,31 @@ static idline chartchars(const course &cs, int ho, int n, bool upto)
 // order of its count, then a line of them drawn among the older ones.
 static void teachinglines(const draft &d, const lesson &ls, std::vector<idline> &lines)
 {
-    idline s;
-    for (std::size_t c = 0; c < ls.fresh.size(); c++) {
-        s.push_back(ls.fresh[c]);
-        s.push_back(ls.fresh[c]);
-        if (length(s) + 2 > d.width || c + 1 == ls.fresh.size()) {
-            lines.push_back(s);
-            s.clear();
+    // Two characters side by side can spell a blocked word (決 before 死,
+    // ババ before ァ): then the order of the count gives way to the first
+    // of a few others that spells none.
+    idline order = ls.fresh;
+    std::vector<idline> pairs;
+    for (int tries = 0;; tries++) {
+        pairs.clear();
+        idline s;
+        for (std::size_t c = 0; c < order.size(); c++) {
+            s.push_back(order[c]);
+            s.push_back(order[c]);
+            if (length(s) + 2 > d.width || c + 1 == order.size()) {
+                pairs.push_back(s);
+                s.clear();
+            }
         }
+        if (tries == blockedtries || std::none_of(pairs.begin(), pairs.end(), [&](const idline &l) {
+                return hasblocked(d.cs, l);
+            }))
+            break;
+        order = ls.fresh;
+        for (std::size_t c = order.size(); c > 1; c--)
+            std::swap(order[c - 1], order[static_cast<std::size_t>(draw(c))]);
     }
+    lines.insert(lines.end(), pairs.begin(), pairs.end());
     idline older = chartchars(d.cs, d.ho, d.n, false);
     lines.push_back(drawn(d, ls.fresh, older, std::min(randline, d.width)));
 }

@@ -5,6 +5,7 @@
 // a terminal, /dev/stdout on a pipe) cannot be replaced that way and is
 // written directly.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "term/term.h"
 #include "term/console.h"
 #include "term/sys.h"
@@ -27,14 +28,14 @@ static std::string temppath;
 {
     if (!temppath.empty())
         unlink(temppath.c_str());
-    putfmt("varku-mkbook: %s %s: %s\n", what, name.c_str(), std::strerror(err));
+    putfmt(msgfailed, what, name.c_str(), std::strerror(err));
     fatal();
 }
 
 static void writeall(int fd, const std::string &s, const std::string &name)
 {
     if (!writeall(fd, s.data(), s.size()))
-        failed("cannot write", name, errno);
+        failed(msgcannotwrite, name, errno);
 }
 
 // The file a name stands for at the end of its chain of symbolic links,
@@ -49,14 +50,14 @@ static std::string linktarget(const std::string &name)
         if (n < 0)
             return path;
         if (static_cast<std::size_t>(n) == sizeof buf)
-            failed("cannot follow", name, ENAMETOOLONG);
+            failed(msgcannotfollow, name, ENAMETOOLONG);
         std::string to(buf, static_cast<std::size_t>(n));
         std::size_t slash = path.rfind('/');
         if (to[0] != '/' && slash != std::string::npos)
             to = path.substr(0, slash + 1) + to;
         path = to;
     }
-    failed("cannot follow", name, ELOOP);
+    failed(msgcannotfollow, name, ELOOP);
 }
 
 static std::string dirof(const std::string &path)
@@ -89,7 +90,7 @@ static mode_t newmode()
 {
     if (!temppath.empty())
         unlink(temppath.c_str());
-    putfmt("varku-mkbook: %s exists; -f overwrites it\n", output);
+    putfmt(msgexists, output);
     fatal();
 }
 
@@ -104,10 +105,10 @@ static void writedirect(const std::string &book, const char *output)
 {
     int fd = open(output, O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        failed("cannot open", output, errno);
+        failed(msgcannotopen, output, errno);
     writeall(fd, book, output);
     if (close(fd) != 0)
-        failed("cannot write", output, errno);
+        failed(msgcannotwrite, output, errno);
 }
 
 // The temporary file takes the book's name: over the old book with
@@ -117,7 +118,7 @@ static void takename(const std::string &target, const char *output, bool force)
 {
     if (force) {
         if (rename(temppath.c_str(), target.c_str()) != 0)
-            failed("cannot replace", output, errno);
+            failed(msgcannotreplace, output, errno);
         return;
     }
     if (renameat2(AT_FDCWD, temppath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
@@ -133,20 +134,20 @@ static void takename(const std::string &target, const char *output, bool force)
     }
     if (err == EEXIST)
         taken(output);
-    failed("cannot create", output, err);
+    failed(msgcannotcreate, output, err);
 }
 
 void writebook(const std::string &book, const char *output, bool force)
 {
     if (output == nullptr) {
-        writeall(STDOUT_FILENO, book, "standard output");
+        writeall(STDOUT_FILENO, book, msgstdout);
         return;
     }
     std::string target = linktarget(output);
     struct stat st;
     bool exists = stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
-        failed("cannot write", output, EISDIR);
+        failed(msgcannotwrite, output, EISDIR);
     if (exists && !S_ISREG(st.st_mode)) {
         writedirect(book, output);
         return;
@@ -163,15 +164,15 @@ void writebook(const std::string &book, const char *output, bool force)
     std::string tmpl = (dir == "/" ? "" : dir) + "/." + leaf + ".XXXXXX";
     int fd = mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
-        failed("cannot create a file in", dir, errno);
+        failed(msgcannotcreatein, dir, errno);
     temppath = tmpl;
     if (fchmod(fd, exists ? st.st_mode & 07777 : newmode()) != 0)
-        failed("cannot set the mode of", temppath, errno);
+        failed(msgcannotmode, temppath, errno);
     writeall(fd, book, output);
     if (fsync(fd) != 0)
-        failed("cannot write", output, errno);
+        failed(msgcannotwrite, output, errno);
     if (close(fd) != 0)
-        failed("cannot write", output, errno);
+        failed(msgcannotwrite, output, errno);
     takename(target, output, force);
     temppath.clear();
     syncdir(dir);

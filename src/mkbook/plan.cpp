@@ -3,17 +3,18 @@
 // course: the cells are grouped by hand order, the rows of the two
 // strokes and whether a stroke needs the index finger's stretch to the
 // inner column, and the groups are taught from the easiest to the hardest
-// by the cost model below, which is the one that tools/mktable.py places
-// the bundled table's characters by (keep the two in step). So with the
-// bundled table the most frequent characters come first. Within the
-// groups of a hand order the characters come in the order of their counts
-// in running text, when counts are given.
+// by the cost model (cost.cpp), which is the one that tools/mktable.py
+// places the bundled table's characters by. So with the bundled table the
+// most frequent characters come first. Within the groups of a hand order
+// the characters come in the order of their counts in running text, when
+// counts are given.
 //
 // A lesson shows one hand order on its chart, so it teaches characters of
 // one hand order. The first lesson alone takes the most frequent
 // characters of both alternating orders on the home rows: they are what
 // every line needs. The returns of what is taught are review.cpp's.
 #include "mkbook/course.h"
+#include "mkbook/mkbookmsg.h"
 #include "table/table.h"
 
 #include <algorithm>
@@ -39,42 +40,9 @@ constexpr std::size_t lookahead = 4;
 constexpr std::size_t placestep = 4;
 constexpr int maxattempts = 60;
 
-// The cost model, in hundredths: a key costs its row and its finger, a
-// pair its two keys and the change between them.
-static const std::array<int, 4> rowcost = {250, 100, 0, 140};   // digit, upper, home, lower
-// By key column: little, ring, middle, index, inner | inner, index, middle, ring, little.
-static const std::array<int, 10> fingercost = {100, 50, 10, 0, 70, 70, 0, 10, 50, 100};
-// Which finger strikes a column: the index finger owns the inner column.
-static const std::array<int, 10> fingerof = {0, 1, 2, 3, 3, 6, 6, 7, 8, 9};
-constexpr int samehand = 200;
-constexpr int samefinger = 100;
-constexpr int preferred = -5;      // the hand order that words use most
-
 const char *const handname[handorders] = {"LL", "LR", "RL", "RR"};
-static const char *const rowname[4] = {"digit", "upper", "home", "lower"};
 
-static int handof(int p) { return p % 10 < 5 ? 0 : 1; }
 static bool inner(int p) { return p % 10 == 4 || p % 10 == 5; }
-
-// The two hand orders that the cost model favours.
-struct favoured {
-    int alternate;                 // LR or RL: the alternating order taught first
-    int same;                      // LL or RR
-};
-
-static int paircost(const favoured &fv, int j, int k)
-{
-    int cost = rowcost[j / 10] + fingercost[j % 10] + rowcost[k / 10] + fingercost[k % 10];
-    int ho = handof(j) * 2 + handof(k);
-    if (handof(j) == handof(k)) {
-        cost += samehand;
-        if (j != k && fingerof[j % 10] == fingerof[k % 10])
-            cost += samefinger;
-    }
-    if (ho == fv.alternate || ho == fv.same)
-        cost += preferred;
-    return cost;
-}
 
 // The alternating and the same-hand order that the words use more, right
 // hand first when they do not tell.
@@ -151,8 +119,8 @@ void readplan(course &cs, const std::vector<group> &groups, const coursetext &te
 
 static std::string grouptitle(const group &g)
 {
-    return std::string(handname[g.ho]) + " " + rowname[g.row1] + "/" + rowname[g.row2]
-        + (g.stretch ? ", inner columns" : ", four fingers");
+    return std::string(handname[g.ho]) + " " + msgrowname[g.row1] + "/" + msgrowname[g.row2]
+        + (g.stretch ? msginnercolumns : msgfourfingers);
 }
 
 static void teach(course &cs, const std::vector<group> &groups, const idline &fresh, int ho)
@@ -170,7 +138,9 @@ static void teach(course &cs, const std::vector<group> &groups, const idline &fr
     // stays one line for the reader, which skips one line of at most 126
     // bytes after the header.
     std::sort(named.begin(), named.end());
-    ls.title += " " + grouptitle(groups[named[0]]) + (named.size() > 1 ? " and more: " : ": ");
+    ls.title += ' ';
+    ls.title += grouptitle(groups[named[0]]);
+    ls.title += named.size() > 1 ? msgandmore : ": ";
     for (int id : fresh)
         putchar2(ls.title, cs.chars[id].c);
     cs.lessons.push_back(ls);

@@ -4,6 +4,9 @@
 // take the characters taught last, and sentences most of all. What a
 // lesson cannot fit in its lines moves on to a later one (book.cpp).
 #include "mkbook/course.h"
+#include "mkbook/mkbookmsg.h"
+
+#include <cstdio>
 
 #include <algorithm>
 
@@ -21,9 +24,11 @@ static void addclosing(course &cs)
 {
     cs.teaching = static_cast<int>(cs.lessons.size());
     int closing = std::min(closingreviews, cs.teaching / lessonsperclosing);
-    for (int i = 1; i <= closing; i++)
-        cs.lessons.push_back({-1, true, "-- Closing review " + std::to_string(i) + " of " + std::to_string(closing)
-                                            + ": words and sentences of the whole course", {}, {}});
+    for (int i = 1; i <= closing; i++) {
+        char title[100];
+        std::snprintf(title, sizeof title, msgclosingtitle, i, closing);
+        cs.lessons.push_back({-1, true, title, {}, {}});
+    }
 }
 
 // Of the lessons from want on, near enough, that show the character's

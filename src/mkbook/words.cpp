@@ -5,6 +5,7 @@
 // the table's encoding here, so that the course planner compares
 // characters as the table's bytes.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
@@ -230,7 +231,7 @@ static std::vector<std::string> readlist(const char *name)
         }
         if (lines.size() > maxwords) {
             std::fclose(fp);
-            putfmt("varku-mkbook: %s: more than %zu lines\n", name, maxwords);
+            putfmt(msgtoolong, name, maxwords);
             fatal();
         }
     }
