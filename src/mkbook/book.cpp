@@ -12,7 +12,7 @@
 constexpr int sentencesfrom = 12;
 constexpr int earlyfewest = 3, earlymost = 5;
 constexpr int laterfrom = 60;
-constexpr int laterfewest = 6, latermost = 10;
+constexpr int laterfewest = 4, latermost = 10;
 constexpr int reviewfewest = 8, reviewmost = 10;
 constexpr double wantshare = 0.7;  // of what a lesson drills, on its chart
 // Each lesson's seed is its number times this odd constant (2^32 over

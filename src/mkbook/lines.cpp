@@ -52,7 +52,7 @@ constexpr int fullmargin = 3;
 // only a sentence can bring it back; its share of the chart, which counts
 // most; and a bonus for one never drilled, over one drilled once.
 constexpr double wordlessweight = 8;
-constexpr double sentenceshareweight = 30;
+constexpr double sentenceshareweight = 60;
 constexpr double unusedsentencebonus = 20;
 constexpr double sentencewantweight = 4;
 // A drawn line with a blocked word in it is drawn again, up to this many
