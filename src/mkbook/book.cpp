@@ -6,15 +6,21 @@
 #include "mkbook/course.h"
 
 #include <algorithm>
+#include <tuple>
 
 // From this lesson on, every lesson closes with sentences: between
 // fewest and most lines of them, more once the everyday kanji are in.
 constexpr int sentencesfrom = 12;
 constexpr int earlyfewest = 3, earlymost = 5;
 constexpr int laterfrom = 60;
-constexpr int laterfewest = 4, latermost = 10;
+constexpr int laterfewest = 2, latermost = 10;
 constexpr int reviewfewest = 8, reviewmost = 10;
 constexpr double wantshare = 0.7;  // of what a lesson drills, on its chart
+// A lesson may leave this many due characters for a later one, for more
+// sentences, but none taught within the last soongap lessons: their first
+// return is the one that must come soon.
+constexpr std::size_t missingslack = 1;
+constexpr int soongap = 4;
 // Each lesson's seed is its number times this odd constant (2^32 over
 // the golden ratio), which spreads neighbouring numbers over the states.
 constexpr std::uint32_t seedspread = 2654435761u;
@@ -43,33 +49,54 @@ static void chooselesson(const course &cs, const usage &use, int n, int &ho, int
         most = n > laterfrom ? latermost : earlymost;
     }
     int tryfrom = ls.review ? 0 : ls.ho, tryto = ls.review ? handorders - 1 : ls.ho;
-    ho = ls.ho < 0 ? 0 : ls.ho;
-    sentences = fewest;
-    std::size_t bestmissing = 0;
-    double best = -1;
-    bool found = false;
-    for (int count = most; count >= fewest; count--) {
+    // For each count, the hand order that does best: the fewest due
+    // characters left out, then the largest share on the chart.
+    struct trial {
+        int ho;
+        std::size_t soon, missing;     // due characters left out: taught lately, all
+        double share;
+    };
+    std::vector<trial> bycount;
+    for (int count = fewest; count <= most; count++) {
+        trial best{ls.ho < 0 ? 0 : ls.ho, 0, 0, -1};
         for (int h = tryfrom; h <= tryto; h++) {
-            usage trial = use;
+            usage tried = use;
             seeddraw(seedof(n));
-            lessonlines t = buildlesson(cs, trial, n, h, count);
+            lessonlines t = buildlesson(cs, tried, n, h, count);
             double sh = t.typed == 0 ? 0 : static_cast<double>(t.onchart) / static_cast<double>(t.typed);
-            std::size_t missing = 0;
+            std::size_t soon = 0, missing = 0;
             for (int id : ls.due)
-                missing += t.brought.count(id) ? 0 : 1;
-            bool better = !found || missing < bestmissing
-                || (missing == bestmissing && best < wantshare && sh > best + 1e-9);
-            if (better) {
-                found = true;
-                bestmissing = missing;
-                best = sh;
-                ho = h;
-                sentences = count;
-            }
+                if (!t.brought.count(id)) {
+                    missing++;
+                    soon += cs.chars[id].taught + soongap >= n ? 1 : 0;
+                }
+            if (best.share < 0 || std::tie(soon, missing) < std::tie(best.soon, best.missing)
+                || (soon == best.soon && missing == best.missing && sh > best.share + 1e-9))
+                best = {h, soon, missing, sh};
         }
-        if (bestmissing == 0 && best >= wantshare)
-            break;
+        bycount.push_back(best);
     }
+    std::size_t fewestsoon = bycount[0].soon;
+    for (const trial &t : bycount)
+        fewestsoon = std::min(fewestsoon, t.soon);
+    std::size_t fewestmissing = bycount[0].missing;
+    for (const trial &t : bycount)
+        if (t.soon == fewestsoon)
+            fewestmissing = std::min(fewestmissing, t.missing);
+    // The most sentences that leave out no more of what was taught lately
+    // than any count does, and at most missingslack more of the rest, which
+    // comes back in a later lesson all the same; of those, one that keeps
+    // most on the chart.
+    int chosen = -1;
+    for (int i = static_cast<int>(bycount.size()) - 1; i >= 0; i--) {
+        const trial &t = bycount[static_cast<std::size_t>(i)];
+        if (t.soon > fewestsoon || t.missing > fewestmissing + missingslack)
+            continue;
+        if (chosen < 0 || (bycount[static_cast<std::size_t>(chosen)].share < wantshare && t.share >= wantshare))
+            chosen = i;
+    }
+    ho = bycount[static_cast<std::size_t>(chosen)].ho;
+    sentences = fewest + chosen;
 }
 
 // What lesson n did not bring back comes back in the next lesson that
