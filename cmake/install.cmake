@@ -24,6 +24,7 @@ add_dependencies(programs ${varku_installed})
 install(FILES data/zekin.tbl data/OKKRATXT DESTINATION lib/varku OPTIONAL)
 # What varku-mkbook makes a course of, where it looks by default.
 install(FILES data/words.txt data/sentences.txt data/blocklist.txt data/sources/chars.tsv
+  data/everyday.tsv data/levels.tsv
   DESTINATION lib/varku OPTIONAL)
 
 # Pages are installed compressed, as Debian's policy asks; -n keeps the

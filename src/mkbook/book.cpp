@@ -17,10 +17,12 @@ constexpr int laterfewest = 2, latermost = 10;
 constexpr int reviewfewest = 8, reviewmost = 10;
 constexpr double wantshare = 0.7;  // of what a lesson drills, on its chart
 // A lesson may leave this many due characters for a later one, for more
-// sentences, but none taught within the last soongap lessons: their first
-// return is the one that must come soon.
+// sentences, but none taught within the last soongap lessons, whose first
+// return must come soon, and none that fewer than rareitems words and
+// sentences hold, which a later lesson may find none left for.
 constexpr std::size_t missingslack = 1;
 constexpr int soongap = 4;
+constexpr std::size_t rareitems = 4;
 // Each lesson's seed is its number times this odd constant (2^32 over
 // the golden ratio), which spreads neighbouring numbers over the states.
 constexpr std::uint32_t seedspread = 2654435761u;
@@ -30,6 +32,11 @@ constexpr std::uint32_t seedspread = 2654435761u;
 static std::uint32_t seedof(int n)
 {
     return static_cast<std::uint32_t>(n) * seedspread | 1u;
+}
+
+static bool rare(const course &cs, int id)
+{
+    return cs.wordswith[id].size() + cs.sentenceswith[id].size() < rareitems;
 }
 
 // The hand order lesson n shows and the number of its sentence lines. A
@@ -68,7 +75,7 @@ static void chooselesson(const course &cs, const usage &use, int n, int &ho, int
             for (int id : ls.due)
                 if (!t.brought.count(id)) {
                     missing++;
-                    soon += cs.chars[id].taught + soongap >= n ? 1 : 0;
+                    soon += cs.chars[id].taught + soongap >= n || rare(cs, id) ? 1 : 0;
                 }
             if (best.share < 0 || std::tie(soon, missing) < std::tie(best.soon, best.missing)
                 || (soon == best.soon && missing == best.missing && sh > best.share + 1e-9))

@@ -450,7 +450,12 @@ lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int sentenc
     if (!wl.ids.empty()) {
         idline l = drawnall(d, wl.ids, known, std::min(randline, d.width));
         lines.push_back(l);
-        out.brought.insert(l.begin(), l.end());
+        // Only the wordless characters count as brought back: the chart's
+        // others drawn among them stand in no word, and a return that is
+        // due for one of them must still come in a word or a sentence.
+        for (int id : l)
+            if (wl.in.count(id))
+                out.brought.insert(id);
     }
     std::size_t room = static_cast<std::size_t>(std::max(0, total - static_cast<int>(lines.size() + sl.size())));
     std::vector<idline> words = wordlines(d, room);
