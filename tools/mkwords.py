@@ -47,6 +47,7 @@ import sys
 from collections import defaultdict
 
 BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc', 'col'}
+OFFENSIVE = {'vulg', 'derog', 'sens', 'X'}
 MAX_CHARS = 12
 MIN_KANA_COUNT = 100     # per hundred million words, as the counts are
 
@@ -211,8 +212,12 @@ def spelt(word, reading, byhead, byreading, written):
             return None
         return word, es[0].reading
     kana = [e for e in byhead.get(word, []) if e.head == e.reading]
-    if kana:
-        return (word, word) if clean(kana[0]) and any(e.common for e in kana) else None
+    if any(e.tags & OFFENSIVE for e in kana):
+        return None
+    if any(clean(e) and e.common for e in kana):
+        return word, word
+    # A kana headword that is only archaic or rare (なる, the suffix) leaves
+    # the word to the entries written in kanji (成る (uk), to become).
     # A reading that mixes hiragana and katakana (ソれん) is nobody's spelling.
     if mixed(word):
         return None
@@ -225,7 +230,7 @@ def spelt(word, reading, byhead, byreading, written):
         return None
     uk = [e for e in same if 'uk' in e.tags]
     if uk:
-        return (word, word) if clean(uk[0]) and uk[0].common else None
+        return (word, word) if any(clean(e) and e.common for e in uk) else None
     # A kana spelling: the kanji form EDICT marks common, else the one the
     # texts write most; none when that leaves a tie.
     cands = [e for e in same if clean(e)]
