@@ -28,7 +28,7 @@ from collections import defaultdict
 
 WEIGHTS = {
     'technical': 0.1, 'manual': 0.1, 'tutorial': 0.3, 'interface': 0.5,
-    'fiction': 0.5, 'everyday': 4, 'sentences': 8,
+    'fiction': 0.4, 'everyday': 3, 'sentences': 10,
 }
 
 
