@@ -44,7 +44,7 @@ const std::string answerat = "\x1b[23;01H";
 // Shift_JIS texts of the reports and messages.
 const std::string totalkeystext = "\x91\x8d\x8cv ";                 // 総計
 const std::string totalsecondstext = "\x91\x8d\x8e\x9e\x8a\xd4 ";  // 総時間
-const std::string summaryhead = "[\x91\x8d\x8d\x87\x90\xac\x90\xcf]";  // [総合成積]
+const std::string summaryhead = "[\x91\x8d\x8d\x87\x90\xac\x90\xd1]";  // [総合成績]
 const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";  // エラーレート
 const std::string perminutetext = "\x96\x88\x95\xaa ";              // 毎分
 const std::string perkeytext = "\x96\x88\x91\xc5\x8c\xae ";         // 毎打鍵
@@ -276,7 +276,7 @@ TEST_F(runtest, exactsummary)
     std::string summary = crlf(
         "\n" + ansi::normal + summaryhead + "\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal +
         " \x83~\x83\x8a\x95" "b, \n"
-        "(\x8e\xc0\x90\xac\x90\xcf)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " \x83~\x83\x8a\x95" "b\n\n" +
+        "(\x8e\xc0\x90\xac\x90\xd1)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " \x83~\x83\x8a\x95" "b\n\n" +
         errorratetext + ansi::yellow + "16.6 " + ansi::normal + "%.\n"
         "\n" + totalkeystext + ansi::cyan + "6" + ansi::normal + " \x91\xc5\x8c\xae,\n" +
         totalsecondstext + ansi::cyan + "0" + ansi::normal + " \x95" "b.\n\n");
