@@ -128,7 +128,7 @@ static void heapexhausted()
 // the table's messages and the usage banner are plain lines that any
 // window shows; the screen size matters from the help pages, read with
 // the command line, and the lesson runs on.
-int varkumain(int argc, char **argv)
+int varkumain(int argc, char **argv, const char *layoutname)
 {
     openstdfds();
     std::set_new_handler(heapexhausted);
@@ -137,7 +137,7 @@ int varkumain(int argc, char **argv)
         libdir = dir;
     else
         libdir = VARKU_LIBDIR;
-    initkeypos();
+    uselayout(*findlayout(layoutname));
     initterm();
     putstr(GREEN);
     putfmt(msgbanner, version);

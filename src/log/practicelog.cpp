@@ -25,12 +25,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef VARKU_DVORAK
-static const char layoutname[] = "dvorak";
-#else
-static const char layoutname[] = "qwerty";
-#endif
-
 static int logfd = -1;
 static std::string logpath;
 static std::string runid;
@@ -132,7 +126,7 @@ static void writeheader()
     if (known && sb.st_size == 0) {
         std::string head = logmagic;
         addnumber(head, logversion);
-        addfield(head, layoutname);
+        addfield(head, layoutinuse->name);
         head += '\n';
         writewhole(head);
     } else if (known && S_ISREG(sb.st_mode)) {
@@ -140,7 +134,7 @@ static void writeheader()
     }
     std::string rec;
     recordstart(rec, 'R');
-    addfield(rec, layoutname);
+    addfield(rec, layoutinuse->name);
     addfield(rec, keylayout);
     addfield(rec, version);
     rec += '\n';

@@ -68,7 +68,6 @@ constexpr int samehand = 200;
 constexpr int samefinger = 100;
 constexpr int preferred = -5;      // the hand order that words use most
 
-static int handof(int p) { return p % 10 < 5 ? 0 : 1; }
 static bool inner(int p) { return p % 10 == 4 || p % 10 == 5; }
 
 // Hand orders as first hand * 2 + second hand: LL 0, LR 1, RL 2, RR 3.

@@ -24,12 +24,6 @@
 
 namespace {
 
-#ifdef VARKU_DVORAK
-const char layoutname[] = "dvorak";
-#else
-const char layoutname[] = "qwerty";
-#endif
-
 std::vector<std::string> lines(const std::string &s)
 {
     std::vector<std::string> v;
@@ -84,8 +78,8 @@ TEST_F(practicelog, recordsarewrittenexactly)
 
     std::vector<std::string> got = lines(slurp(path));
     std::vector<std::string> want = {
-        std::string("varku-log\t1\t") + layoutname,
-        "R\t1766200000\t" + run + "\t" + layoutname + "\t" + keylayout + "\t3.99999",
+        std::string("varku-log\t1\t") + layoutinuse->name,
+        "R\t1766200000\t" + run + "\t" + layoutinuse->name + "\t" + keylayout + "\t3.99999",
         "L\t1766200000\t" + run + "\tmy\\x09lesson\t\xe6\xbc\xa2\xe5\xad\x97\t" + model + "\t" +
             answer + "\t1\t2\t1534\t10",
         "P\t1766200000\t" + run + "\tmy\\x09lesson\t2\t3\t4\t1\t2\t1",
@@ -352,7 +346,7 @@ TEST_F(practicelog, runsappendingatoncenevermixtheirlines)
     }
     std::vector<std::string> got = lines(slurp(path));
     ASSERT_EQ(got.size(), 1u + runs * (1 + perrun));
-    EXPECT_EQ(got[0], std::string("varku-log\t1\t") + layoutname);
+    EXPECT_EQ(got[0], std::string("varku-log\t1\t") + layoutinuse->name);
     std::map<std::string, int> perid;
     for (std::size_t i = 1; i < got.size(); i++) {
         ASSERT_GT(got[i].size(), 2u);

@@ -7,6 +7,7 @@
 #include "base/base.h"
 #include "drill/drill.h"
 #include "driver/driver.h"
+#include "table/table.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
@@ -108,7 +109,7 @@ protected:
     {
         cstrings argv({"varku", "-h"});
         fakekeys("");
-        int status = fatalstatus([&] { varkumain(argv.count(), argv.get()); });
+        int status = fatalstatus([&] { varkumain(argv.count(), argv.get(), layoutinuse->name); });
         EXPECT_EQ(status, 1);
         return fakeoutput();
     }
@@ -189,7 +190,7 @@ TEST_F(windowtest, usagebannerinanywindow)
     fakewindow(5, 20);
     char name[] = "varku";
     char *argv[] = {name, nullptr};
-    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv); }), 1);
+    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv, layoutinuse->name); }), 1);
     std::string out = fakeoutput();
     EXPECT_NE(out.find("varku Version 3.99999"), std::string::npos);
     EXPECT_EQ(out.find(sjis("画面が小さすぎます")), std::string::npos);
