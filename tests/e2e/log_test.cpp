@@ -68,8 +68,19 @@ record steady(const record &r)
         s[1] = "T";
         s[2] = "RUN";
     }
-    if (s.size() == 11 && s[0] == "L")
+    if (s.size() == 13 && s[0] == "L") {
         s[8] = s[9] = "t";        // seconds and milliseconds
+        // a key's time: its place, once the times are seen to rise
+        std::stringstream ss(s[12]);
+        std::string t, shown;
+        long before = 0;
+        while (std::getline(ss, t, ',')) {
+            long v = std::stol(t);
+            shown += std::string(shown.empty() ? "" : ",") + (v >= before ? "t" : "FALLING");
+            before = v;
+        }
+        s[12] = shown;
+    }
     if (s.size() == 10 && s[0] == "P")
         s[8] = "t";
     return s;
@@ -83,11 +94,11 @@ std::vector<record> steady(const std::vector<record> &recs)
     return out;
 }
 
-const record header = {"varku-log", "1", "qwerty"};
+const record header = {"varku-log", "2", "qwerty"};
 const record runrec = {"R", "T", "RUN", "qwerty", qwerty, "3.99999"};
-const record line1 = {"L", "T", "RUN", "a", utf8(l1), l1keys, l1keys, "0", "t", "t", "11"};
+const record line1 = {"L", "T", "RUN", "a", utf8(l1), l1keys, l1keys, "0", "t", "t", "11", "00", "t,t,t,t"};
 // k then x for kd: the first stroke right, one error, not whole
-const record line2 = {"L", "T", "RUN", "a", utf8(l2), l2keys, l2keys.substr(0, 1) + "x", "1", "t", "t", "0"};
+const record line2 = {"L", "T", "RUN", "a", utf8(l2), l2keys, l2keys.substr(0, 1) + "x", "1", "t", "t", "0", "0", "t,t"};
 
 class logrun : public ::testing::Test {
 protected:

@@ -315,7 +315,7 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
         << describe(out);
     EXPECT_NE(out.output.find("Lesson 1 mastered\r\n"), std::string::npos) << describe(out);
     std::string text = slurp(log);
-    EXPECT_EQ(text.substr(0, 20), "varku-log\t1\tqwerty\nR") << text;
+    EXPECT_EQ(text.substr(0, 20), "varku-log\t2\tqwerty\nR") << text;
     EXPECT_EQ(count(text, "\n"), 5u) << "the header, the run, two lines and the pass\n" << text;
     EXPECT_NE(text.find("\nP\t946728000\t"), std::string::npos) << text;
     struct stat st;
