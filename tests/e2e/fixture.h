@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/keys.h"
+#include "support/scratch.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,17 @@ inline std::string tabletext(const std::string &title)
     }
     return table;
 }
+
+// A scratch directory for a run of the trainer: the stroke table and an
+// empty library directory lib/ of its own.
+struct trainerdir : scratch {
+    explicit trainerdir(const std::string &what)
+        : scratch(what)
+    {
+        std::filesystem::create_directory(path / "lib");
+        write("zekin.tbl", tabletext("stroke table"));
+    }
+};
 
 // A preloaded library cannot come before the sanitizer's runtime, so
 // sanitized builds go without the stopped clock.
@@ -74,17 +86,13 @@ inline const char tokenentry[] =
 
 inline const std::string &tokenterminfo()
 {
+    static const scratch made("varku-e2e-terminfo");
     static const std::string dir = [] {
-        char tmpl[] = "/tmp/varku-e2e-terminfo-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr)
-            return std::string();
-        std::string d = tmpl;
-        std::ofstream(d + "/tokens.src") << tokenentry;
+        std::string d = made.str();
+        made.write("tokens.src", tokenentry);
         std::string cmd = "tic -x -o '" + d + "' '" + d + "/tokens.src' 2>/dev/null";
-        if (std::system(cmd.c_str()) != 0)
+        if (d.empty() || std::system(cmd.c_str()) != 0)
             return std::string();
-        static const std::string removed = d;
-        std::atexit([] { std::filesystem::remove_all(removed); });
         return d;
     }();
     return dir;

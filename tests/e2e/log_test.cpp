@@ -6,6 +6,8 @@
 #include "e2e/pty.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <algorithm>
 #include <fcntl.h>
 
@@ -91,6 +93,7 @@ const record line2 = {"L", "T", "RUN", "a", utf8(l2), l2keys, l2keys.substr(0, 1
 
 class logrun : public ::testing::Test {
 protected:
+    static std::optional<scratch> made;
     static std::string dir;
     std::string log;
 
@@ -100,13 +103,12 @@ protected:
     }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-e2e-log-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        made.emplace("varku-e2e-log");
+        dir = made->str();
         write("zekin.tbl", tabletext("stroke table for the log tests"));
         write("a", "%RL\n" + l1 + "\n" + l2 + "\n");
     }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    static void TearDownTestSuite() { made.reset(); }
 
     void SetUp() override
     {
@@ -135,6 +137,7 @@ protected:
         return r;
     }
 };
+std::optional<scratch> logrun::made;
 std::string logrun::dir;
 
 const std::string onepass = "\r" + l1keys + "\r" + l2keys.substr(0, 1) + "x\r";

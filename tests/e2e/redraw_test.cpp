@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -83,19 +85,19 @@ std::thread lessonlater(int writer, int ms)
 
 class redrawtest : public ::testing::Test {
 protected:
+    static std::optional<scratch> made;
     static std::string dir;
 
     static void write(const std::string &name, const std::string &text) { writefile(dir + "/" + name, text); }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-e2e-redraw-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        made.emplace("varku-e2e-redraw");
+        dir = made->str();
         write("zekin.tbl", tabletext("stroke table for the redraw tests"));
         write("a", "%RL\n" + l1 + "\n" + l2 + "\n");
         write("one", "%RL\n" + kanji(3, 4) + "\n");
     }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    static void TearDownTestSuite() { made.reset(); }
 
     static ptyrun base(std::vector<std::string> args, std::vector<ptystep> steps)
     {
@@ -139,6 +141,7 @@ protected:
         return ms;
     }
 };
+std::optional<scratch> redrawtest::made;
 std::string redrawtest::dir;
 
 // Both lines typed right, and no key more: the answer typed before the

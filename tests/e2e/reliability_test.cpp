@@ -22,27 +22,12 @@ namespace {
 
 // A scratch directory holding the table, the lessons and a library of its
 // own; removed with everything in it.
-struct workdir {
-    fs::path path;
-    workdir()
+struct workdir : e2e::trainerdir {
+    workdir() : trainerdir("varku-reliable")
     {
-        char tmpl[] = "/tmp/varku-reliable-XXXXXX";
-        if (mkdtemp(tmpl) != nullptr)
-            path = tmpl;
-        fs::create_directory(path / "lib");
-        write("zekin.tbl", e2e::tabletext("stroke table"));
         // 表 (0x95 0x5C) is no cell of the table.
         write("l1", "%RL\n" + e2e::kanji(0, 0) + e2e::kanji(1, 2) + "\n");
         write("untypable", "\x95\x5c\n");
-    }
-    ~workdir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    void write(const std::string &name, const std::string &text) const
-    {
-        writefile(path / name, text);
     }
 };
 
