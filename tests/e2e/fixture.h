@@ -14,7 +14,12 @@
 
 namespace e2e {
 
-inline const char *const faketimelib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+// Where the build found libfaketime (empty: not there), and where it looked.
+#ifndef VARKU_FAKETIME
+#define VARKU_FAKETIME ""
+#define VARKU_FAKETIME_WHERE "the build of these tests"
+#endif
+inline const char *const faketimelib = VARKU_FAKETIME;
 inline const char qwerty[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
 inline const std::string prompt = "Press [return] key.";
 
@@ -62,15 +67,17 @@ inline bool havefaketime()
 #endif
 #endif
     struct stat st;
-    return stat(faketimelib, &st) == 0;
+    return faketimelib[0] != '\0' && stat(faketimelib, &st) == 0;
 }
 
 // Why havefaketime() said no, for the message of a test that skips.
 inline std::string nofaketime()
 {
     struct stat st;
+    if (faketimelib[0] == '\0')
+        return "libfaketime was not found in " VARKU_FAKETIME_WHERE " when the build was configured";
     if (stat(faketimelib, &st) != 0)
-        return std::string("libfaketime is not installed (") + faketimelib + ")";
+        return std::string("libfaketime is no longer installed (") + faketimelib + ")";
     return "a sanitized build cannot preload libfaketime";
 }
 
