@@ -234,12 +234,14 @@ TEST_F(logrun, alogpipewhosereaderleavesendstherunplainly)
         close(reader);
     });
     ptyrun r = setup({"a"}, "");
-    r.steps[0].pausems = 500;
+    // The first line's record must find the reader gone.
+    r.steps[0].call = [&leave] { leave.join(); };
     ptystep answer;
     answer.keys = "\r" + l1keys + "\r";
     r.steps.push_back(answer);
     ptyresult out = runpty(r);
-    leave.join();
+    if (leave.joinable())
+        leave.join();
     unlink(log.c_str());
     EXPECT_EQ(out.status, 1) << describe(out);
     EXPECT_NE(out.output.find("varku: cannot write the practice log " + log), std::string::npos)

@@ -172,7 +172,7 @@ TEST_F(redrawtest, rowsfollowthewindowwithoutterm)
 // answer kept, and the whole new screen given back at the end.
 TEST_F(redrawtest, agrownwindowisdrawnagain)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(30),
+    ptyrun r = base({"a"}, {typed(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(30),
                             waitfor("\x1b[18;30r"), waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["TERM"] = "xterm";
     ptyresult out = runpty(r);
@@ -205,8 +205,8 @@ TEST_F(redrawtest, blanksofthekeyssofarcomeback)
 // until it grows; then the header is shown again and the run goes on.
 TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), waitfor(toosmall, "xy"), pause(200), resize(24, 70),
-                            waitfor(toosmall, "z"), pause(200), resize(26),
+    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), typed(toosmall, "xy"), resize(24, 70),
+                            typed(toosmall, "z"), resize(26),
                             waitfor(prompt, "\r" + l1keys + "\r" + l2keys + "\r")});
     ptyresult out = runpty(r);
     ASSERT_EQ(out.status, 0) << describe(out);
@@ -225,7 +225,7 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 // answer's time.
 TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
+    ptyrun r = base({"a"}, {typed(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
                             waitfor(toosmall), pause(4000), resize(24),
                             waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["VARKULOG"] = log();
