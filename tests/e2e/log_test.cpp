@@ -6,6 +6,8 @@
 #include "e2e/pty.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <algorithm>
 #include <fcntl.h>
 
@@ -102,6 +104,7 @@ const record line2 = {"L", "T", "RUN", "a", utf8(l2), l2keys, l2keys.substr(0, 1
 
 class logrun : public ::testing::Test {
 protected:
+    static std::optional<scratch> made;
     static std::string dir;
     std::string log;
 
@@ -111,13 +114,12 @@ protected:
     }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-e2e-log-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        made.emplace("varku-e2e-log");
+        dir = made->str();
         write("zekin.tbl", tabletext("stroke table for the log tests"));
         write("a", "%RL\n" + l1 + "\n" + l2 + "\n");
     }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    static void TearDownTestSuite() { made.reset(); }
 
     void SetUp() override
     {
@@ -146,6 +148,7 @@ protected:
         return r;
     }
 };
+std::optional<scratch> logrun::made;
 std::string logrun::dir;
 
 const std::string onepass = "\r" + l1keys + "\r" + l2keys.substr(0, 1) + "x\r";
@@ -242,12 +245,14 @@ TEST_F(logrun, alogpipewhosereaderleavesendstherunplainly)
         close(reader);
     });
     ptyrun r = setup({"a"}, "");
-    r.steps[0].pausems = 500;
+    // The first line's record must find the reader gone.
+    r.steps[0].call = [&leave] { leave.join(); };
     ptystep answer;
     answer.keys = "\r" + l1keys + "\r";
     r.steps.push_back(answer);
     ptyresult out = runpty(r);
-    leave.join();
+    if (leave.joinable())
+        leave.join();
     unlink(log.c_str());
     EXPECT_EQ(out.status, 1) << describe(out);
     EXPECT_NE(out.output.find("varku: cannot write the practice log " + log), std::string::npos)
