@@ -590,8 +590,11 @@ TEST_F(nextrun, varkustatsshowsthecourseprogress)
     std::string text = slurp(log);
     std::size_t at = text.find("\nL\t") + 1, end = text.find('\n', at);
     std::string line = text.substr(at, end - at);
-    std::size_t millis = line.rfind('\t', line.rfind('\t') - 1);
-    line.replace(millis + 1, line.rfind('\t') - millis - 1, "1500");
+    // MILLIS, the tenth field
+    std::size_t millis = 0;
+    for (int f = 0; f < 9; f++)
+        millis = line.find('\t', millis) + 1;
+    line.replace(millis, line.find('\t', millis) - millis, "1500");
     std::ofstream(log, std::ios::app) << line << "\n";
     std::string svg = dir + "/chart.svg";
     cmdresult out = command({"--svg", svg}, "2000-01-02", {}, statsbin);
