@@ -14,6 +14,7 @@
 #include "term/sys.h"
 #include "term/term.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,8 @@ static void heapexhausted()
 int varkumain(int argc, char **argv)
 {
     openstdfds();
+    // The character type alone: figures keep their point under any locale.
+    std::setlocale(LC_CTYPE, "");
     std::set_new_handler(heapexhausted);
     // An empty VARKU is a setting too, not a missing one.
     if (const char *dir = std::getenv("VARKU"))
@@ -138,7 +141,7 @@ int varkumain(int argc, char **argv)
     else
         libdir = VARKU_LIBDIR;
     initkeypos();
-    initterm();
+    initterm(chartrows);
     putstr(GREEN);
     putfmt(msgbanner, version);
     putstr(NORMAL);
