@@ -4,6 +4,8 @@
 // each lesson gets the chart it shows and its number of sentence lines,
 // and what it could not bring back moves on to a later lesson.
 #include "mkbook/course.h"
+#include "term/console.h"
+#include "term/term.h"
 
 #include <algorithm>
 
@@ -53,6 +55,8 @@ static void chooselesson(const course &cs, const usage &use, int n, int &ho, int
             usage trial = use;
             seeddraw(seedof(n));
             lessonlines t = buildlesson(cs, trial, n, h, count);
+            if (!t.stuck.empty())
+                continue;
             double sh = t.typed == 0 ? 0 : static_cast<double>(t.onchart) / static_cast<double>(t.typed);
             if (sh > best + 1e-9) {
                 best = sh;
@@ -115,6 +119,10 @@ std::string makebook(const coursetext &text, const std::vector<std::string> &hea
         cs.lessons[n - 1].ho = ho;
         seeddraw(seedof(n));
         lessonlines ll = buildlesson(cs, use, n, ho, sentences);
+        if (!ll.stuck.empty()) {
+            putstr(ll.stuck.c_str());
+            fatal();
+        }
         carryover(cs, n, ll);
         writelesson(book, cs, n, ll);
     }

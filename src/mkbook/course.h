@@ -81,6 +81,7 @@ struct lessonlines {
     std::vector<idline> lines;
     long onchart = 0, typed = 0;
     std::set<int> brought;         // characters inside its words and sentences
+    std::string stuck;             // the message when the blocklist leaves no lines
 };
 
 // One group of the plan: the cells of a hand order whose strokes lie on

@@ -60,6 +60,10 @@ inline constexpr char msgcannotmode[] = "cannot set the mode of";
 inline constexpr char msgstdout[] = "standard output";
 inline constexpr char msgexists[] = "varku-mkbook: %s exists; -f overwrites it\n";
 
+// A lesson the blocklist leaves no lines for.
+inline constexpr char msgblockedchar[] = "varku-mkbook: the blocklist holds %s, which lesson %d teaches\n";
+inline constexpr char msgnodrawn[] = "varku-mkbook: lesson %d: every line drawn of %s holds a blocked word\n";
+
 // The book's header lines, each with a file's name.
 inline constexpr char msgmadefrom[] = "# varku lesson book made by varku-mkbook from ";
 inline constexpr char msgwordsfrom[] = "# with words from ";
