@@ -12,6 +12,7 @@
 #include "term/console.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iconv.h>
@@ -326,9 +327,13 @@ std::map<kchar, long> readcounts(const char *name, bool euc)
         bookword c;
         if (v.empty() || v[0] == '#' || tab == std::string_view::npos || !rd.chars(firstfield(v), c) || c.size() != 1)
             continue;
+        // strtol gives LONG_MAX for a larger count, and a sum past it stays
+        // there: the counts only order the characters.
         long n = std::strtol(std::string(v.substr(tab + 1)).c_str(), nullptr, 10);
-        if (n > 0)
-            out[c[0]] += n;
+        if (n <= 0)
+            continue;
+        long &sum = out[c[0]];
+        sum = n > LONG_MAX - sum ? LONG_MAX : sum + n;
     }
     return out;
 }
