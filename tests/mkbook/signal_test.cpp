@@ -2,6 +2,7 @@
 // book, and the old book as it was; the signal still ends it, as the
 // signal does. A signal it was started with ignored stays ignored.
 #include "data/datafixture.h"
+#include "data/mkbookrun.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
 using signaltest = tablestate;
-
-static std::set<std::string> names()
-{
-    std::set<std::string> s;
-    for (const auto &e : fs::directory_iterator("."))
-        s.insert(e.path().filename().string());
-    return s;
-}
 
 // Runs varku-mkbook -f -o book on the table in the current directory,
 // with sig raised at its first fsync, and ignored from the start when
