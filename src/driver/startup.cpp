@@ -14,6 +14,7 @@
 #include "term/sys.h"
 #include "term/term.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,10 +132,12 @@ static void heapexhausted()
 int varkumain(int argc, char **argv, const char *layoutname)
 {
     openstdfds();
+    // The character type alone: figures keep their point under any locale.
+    std::setlocale(LC_CTYPE, "");
     std::set_new_handler(heapexhausted);
     uselibdir();
     uselayout(*findlayout(layoutname));
-    initterm();
+    initterm(chartrows);
     putstr(GREEN);
     putfmt(msgbanner, version);
     putstr(NORMAL);

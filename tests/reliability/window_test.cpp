@@ -98,7 +98,7 @@ protected:
         fakewindow(0, 0);
         fakekeys("");
         unsetenv("TERM");
-        initterm();
+        initterm(17);
         tokenterm();
         fakeoutput();
         libdir = oldlibdir;
