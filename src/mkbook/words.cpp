@@ -5,6 +5,7 @@
 // the table's encoding here, so that the course planner compares
 // characters as the table's bytes.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "base/base.h"
 #include "base/utf8.h"
 #include "table/table.h"
@@ -12,6 +13,7 @@
 #include "term/console.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iconv.h>
@@ -230,7 +232,7 @@ static std::vector<std::string> readlist(const char *name)
         }
         if (lines.size() > maxwords) {
             std::fclose(fp);
-            putfmt("varku-mkbook: %s: more than %zu lines\n", name, maxwords);
+            putfmt(msgtoolong, name, maxwords);
             fatal();
         }
     }
@@ -325,9 +327,13 @@ std::map<kchar, long> readcounts(const char *name, bool euc)
         bookword c;
         if (v.empty() || v[0] == '#' || tab == std::string_view::npos || !rd.chars(firstfield(v), c) || c.size() != 1)
             continue;
+        // strtol gives LONG_MAX for a larger count, and a sum past it stays
+        // there: the counts only order the characters.
         long n = std::strtol(std::string(v.substr(tab + 1)).c_str(), nullptr, 10);
-        if (n > 0)
-            out[c[0]] += n;
+        if (n <= 0)
+            continue;
+        long &sum = out[c[0]];
+        sum = n > LONG_MAX - sum ? LONG_MAX : sum + n;
     }
     return out;
 }

@@ -238,7 +238,7 @@ protected:
     int run(std::vector<std::string> args, std::string &out)
     {
         cmdline cl(std::move(args));
-        int status = fatalstatus([&] { varkumain(cl.count(), cl.get()); });
+        int status = fatalstatus([&] { varkumain(cl.count(), cl.get(), layoutinuse->name); });
         out = fakeoutput();
         return status;
     }
@@ -319,7 +319,7 @@ TEST_F(varkumaintest, libraryfromvarku)
         EXPECT_EQ(std::string(libdir), "");
     }
     EXPECT_EQ(run({}, out), 1);
-    EXPECT_EQ(std::string(libdir), VARKU_LIBDIR);
+    EXPECT_EQ(std::string(libdir), installlibdir);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,7 +46,7 @@ const std::string answerat = "\x1b[23;01H";
 // Shift_JIS texts of the reports and messages.
 const std::string totalkeystext = "\x91\x8d\x8cv ";                 // 総計
 const std::string totalsecondstext = "\x91\x8d\x8e\x9e\x8a\xd4 ";  // 総時間
-const std::string summaryhead = "[\x91\x8d\x8d\x87\x90\xac\x90\xcf]";  // [総合成積]
+const std::string summaryhead = "[\x91\x8d\x8d\x87\x90\xac\x90\xd1]";  // [総合成績]
 const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";  // エラーレート
 const std::string perminutetext = "\x96\x88\x95\xaa ";              // 毎分
 const std::string perkeytext = "\x96\x88\x91\xc5\x8c\xae ";         // 毎打鍵
@@ -95,6 +97,7 @@ std::string figure(const std::string &out, const std::string &text, std::size_t 
 
 class runtest : public ::testing::Test {
 protected:
+    static std::optional<scratch> made;
     static std::string dir;
 
     static void write(const std::string &name, const std::string &text)
@@ -103,17 +106,13 @@ protected:
     }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-e2e-run-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        made.emplace("varku-e2e-run");
+        dir = made->str();
         write("zekin.tbl", tabletext("stroke table for the run tests"));
         write("a", "%RL\n# a comment\n" + l1 + "\n skipped\n\n\tskipped\n" + l2 + "\n");
         write("b", "%LR\n" + m1 + "\n" + m2 + "\n");
     }
-    static void TearDownTestSuite()
-    {
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    static void TearDownTestSuite() { made.reset(); }
 
     // Runs varku with args on the token terminal, or with TERM unset;
     // once the first header is up, types keys.
@@ -139,6 +138,7 @@ protected:
         return runpty(r);
     }
 };
+std::optional<scratch> runtest::made;
 std::string runtest::dir;
 
 // Figures of a run on the real clock agree with its totals: keys per
@@ -276,7 +276,7 @@ TEST_F(runtest, exactsummary)
     std::string summary = crlf(
         "\n" + ansi::normal + summaryhead + "\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal +
         " \x83~\x83\x8a\x95" "b, \n"
-        "(\x8e\xc0\x90\xac\x90\xcf)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " \x83~\x83\x8a\x95" "b\n\n" +
+        "(\x8e\xc0\x90\xac\x90\xd1)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " \x83~\x83\x8a\x95" "b\n\n" +
         errorratetext + ansi::yellow + "16.6 " + ansi::normal + "%.\n"
         "\n" + totalkeystext + ansi::cyan + "6" + ansi::normal + " \x91\xc5\x8c\xae,\n" +
         totalsecondstext + ansi::cyan + "0" + ansi::normal + " \x95" "b.\n\n");

@@ -7,6 +7,7 @@
 #include "base/base.h"
 #include "drill/drill.h"
 #include "driver/driver.h"
+#include "table/table.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,11 +60,15 @@ protected:
         static std::string d;
         return d;
     }
+    static std::optional<scratch> &made()
+    {
+        static std::optional<scratch> m;
+        return m;
+    }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-reliability-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        terminfo() = tmpl;
+        made().emplace("varku-reliability");
+        terminfo() = made()->str();
         std::ofstream(terminfo() + "/entries.src") << entries;
         std::string cmd = "tic -x -o " + terminfo() + " " + terminfo() + "/entries.src 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -70,8 +76,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        std::error_code ec;
-        std::filesystem::remove_all(terminfo(), ec);
+        made().reset();
     }
 
     scratchdir dir;
@@ -108,7 +113,7 @@ protected:
     {
         cstrings argv({"varku", "-h"});
         fakekeys("");
-        int status = fatalstatus([&] { varkumain(argv.count(), argv.get()); });
+        int status = fatalstatus([&] { varkumain(argv.count(), argv.get(), layoutinuse->name); });
         EXPECT_EQ(status, 1);
         return fakeoutput();
     }
@@ -189,7 +194,7 @@ TEST_F(windowtest, usagebannerinanywindow)
     fakewindow(5, 20);
     char name[] = "varku";
     char *argv[] = {name, nullptr};
-    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv); }), 1);
+    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv, layoutinuse->name); }), 1);
     std::string out = fakeoutput();
     EXPECT_NE(out.find("varku Version 3.99999"), std::string::npos);
     EXPECT_EQ(out.find(sjis("画面が小さすぎます")), std::string::npos);
