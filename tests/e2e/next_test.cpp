@@ -419,7 +419,7 @@ TEST_F(nextrun, alessonfilethatwouldshadowthebooksaysso)
                                   "the course; rename it or run varku yourself"),
                   std::string::npos)
             << describe(out);
-        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run";
+        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run" << "\n" << describe(out);
         unlink((at + "/2").c_str());
     }
 }

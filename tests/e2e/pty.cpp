@@ -2,6 +2,7 @@
 // for the program's end and hands out the steps; every wait in it is bound
 // by the run's deadline.
 #include "e2e/pty.h"
+#include "support/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -371,15 +372,29 @@ bool sameterm(const struct termios &a, const struct termios &b)
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::string describe(const ptyresult &r)
+// Whether text is UTF-8 throughout: the output under a UTF-8 locale.
+static bool isutf8(const std::string &text)
 {
-    std::string s = "status " + std::to_string(r.status) + ", signal " + std::to_string(r.signal);
-    if (r.timedout)
-        s += ", timed out";
-    s += ", output:\n";
-    for (char ch : r.output) {
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t len = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+                        : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (len == 0 || i + len > text.size())
+            return false;
+        for (std::size_t k = 1; k < len; k++)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string readable(const std::string &output)
+{
+    std::string s;
+    for (char ch : isutf8(output) ? output : fromsjis(output)) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\n' || (c >= 0x20 && c < 0x7f)) {
+        if (c == '\n' || c >= 0x80 || (c >= 0x20 && c < 0x7f)) {
             s.push_back(static_cast<char>(c));
         } else {
             char hex[8];
@@ -388,6 +403,14 @@ std::string describe(const ptyresult &r)
         }
     }
     return s;
+}
+
+std::string describe(const ptyresult &r)
+{
+    std::string s = "status " + std::to_string(r.status) + ", signal " + std::to_string(r.signal);
+    if (r.timedout)
+        s += ", timed out";
+    return s + ", output:\n" + readable(r.output);
 }
 
 namespace {

@@ -142,8 +142,13 @@ struct cmdresult {
     std::string output;
 };
 cmdresult command(const std::string &cmd);
-// A readable account of a run for a failed expectation.
+// A readable account of a run for a failed expectation: its status and
+// its output as readable().
 std::string describe(const ptyresult &r);
+// Output as readable text: kanji in UTF-8, whichever encoding the program
+// wrote (Shift_JIS, or UTF-8 under a UTF-8 locale), and every control
+// byte but the line feed as \xNN.
+std::string readable(const std::string &output);
 
 // The screen that output leaves on a terminal of rows x cols, one string
 // of cols bytes per row (blank cells are spaces). One byte is one cell,

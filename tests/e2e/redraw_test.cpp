@@ -32,11 +32,11 @@ const std::string onekeys = keysin(qwerty, {3, 4});
 
 const std::string clear = "\x1b[2J";
 const std::string cyan = "\x1b[36m", normal = "\x1b[0m", yellow = "\x1b[33m";
-// 画面が小さすぎます
-const std::string toosmall = "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac";
-// エラーレート and 総計
-const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";
-const std::string totalkeystext = "\x91\x8d\x8cv ";
+// The texts compared with the output read as UTF-8 (fromsjis); the
+// message of a small window is also waited for, as the bytes written.
+const std::string toosmalltext = "画面が小さすぎます", toosmall = sjis(toosmalltext);
+const std::string errorratetext = "エラーレート ";
+const std::string totalkeystext = "総計 ";
 const std::string pausetext = "(press [return] key)";
 
 // The cursor motion of the ANSI defaults (TERM not set) to column 0.
@@ -148,8 +148,8 @@ std::string redrawtest::dir;
 // screen was lost is kept whole, and nothing is stored for the event.
 void expectwholeanswers(const ptyresult &out)
 {
-    EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 1u) << describe(out);
-    EXPECT_NE(out.output.find(totalkeystext + cyan + std::to_string(l1keys.size() + l2keys.size())),
+    EXPECT_EQ(count(fromsjis(out.output), errorratetext + yellow + " 0.0 "), 1u) << describe(out);
+    EXPECT_NE(fromsjis(out.output).find(totalkeystext + cyan + std::to_string(l1keys.size() + l2keys.size())),
               std::string::npos)
         << describe(out);
 }
@@ -218,7 +218,7 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
     // The message stands alone on the small screen.
     std::string beforegrown = out.output.substr(0, out.output.rfind(header));
     std::vector<std::string> small = lastscreen(beforegrown.substr(0, beforegrown.rfind(clear)), 20);
-    EXPECT_EQ(small[0].rfind(toosmall, 0), 0u) << small[0];
+    EXPECT_EQ(fromsjis(small[0]).rfind(toosmalltext, 0), 0u) << fromsjis(small[0]);
 }
 
 // The wait for a larger window in the middle of an answer is not the
@@ -293,7 +293,7 @@ TEST_F(redrawtest, astopfromoutsideisdrawnagain)
     EXPECT_TRUE(sameterm(out.before, out.snapshots[0]));
     EXPECT_EQ(out.snapshots[1].c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(count(out.output, clear), 2u) << describe(out);
-    EXPECT_EQ(count(out.output, "Lesson a " + cyan), 0u);
+    EXPECT_EQ(count(out.output, "Lesson a " + cyan), 0u) << describe(out);
     EXPECT_EQ(count(out.output, "Lesson " + cyan + "a" + normal + " " + prompt), 2u) << describe(out);
     expectwholeanswers(out);
 }

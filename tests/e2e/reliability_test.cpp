@@ -212,9 +212,7 @@ TEST_F(reliability, oddterminalsandwindows)
         ptyresult out = runpty(r);
         EXPECT_FALSE(out.timedout) << c.what << ": " << describe(out);
         EXPECT_EQ(out.status, c.refused ? 1 : 0) << c.what << ": " << describe(out);
-        // 画面が小さすぎます
-        bool said = out.output.find("\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac") !=
-                    std::string::npos;
+        bool said = fromsjis(out.output).find("画面が小さすぎます") != std::string::npos;
         EXPECT_EQ(said, c.refused) << c.what << ": " << describe(out);
         expectrestored(out, c.what, c.rows);
     }

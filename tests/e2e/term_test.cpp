@@ -217,7 +217,7 @@ TEST(term, noscrollregion)
     r.env["TERM"] = "vt52";
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 0) << describe(out);
-    EXPECT_EQ(out.output, "rows 17 21\r\nready\r\nkey 114\r\nregion\r\nkey 113\r\n");
+    EXPECT_EQ(out.output, "rows 17 21\r\nready\r\nkey 114\r\nregion\r\nkey 113\r\n") << describe(out);
 }
 
 // The Shift_JIS output reaches a UTF-8 or EUC-JP terminal in its charset,
