@@ -73,7 +73,7 @@ std::vector<record> steady(const std::vector<record> &recs)
 }
 
 const record header = {"varku-log", "1", "qwerty"};
-const record runrec = {"R", "T", "RUN", "qwerty", qwerty, "3.99999"};
+const record runrec = {"R", "T", "RUN", "qwerty", qwerty, VARKU_VERSION};
 const record line1 = {"L", "T", "RUN", "a", fromsjis(l1), l1keys, l1keys, "0", "t", "t", "11"};
 // k then x for kd: the first stroke right, one error, not whole
 const record line2 = {"L", "T", "RUN", "a", fromsjis(l2), l2keys, l2keys.substr(0, 1) + "x", "1", "t", "t", "0"};
