@@ -216,6 +216,27 @@ long long bytesread(pid_t pid)
     return n;
 }
 
+// The state letter of the process (R, S, D, T, Z...), '?' when unknown.
+char runstate(pid_t pid)
+{
+    std::string stat;
+    if (FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+        char buf[512];
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        stat.assign(buf, n);
+        std::fclose(f);
+    }
+    // The name in parentheses may hold anything; the state follows it.
+    std::size_t at = stat.rfind(')');
+    return at != std::string::npos && at + 2 < stat.size() ? stat[at + 2] : '?';
+}
+
+bool rawnow(running &run)
+{
+    struct termios t {};
+    return run.master >= 0 && tcgetattr(run.master, &t) == 0 && (t.c_lflag & ICANON) == 0;
+}
+
 // Returns false when the run cannot go on (ended, timed out, input closed).
 bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
 {
@@ -230,12 +251,18 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
         }
         searchfrom = found + s.waitfor.size();
     }
-    long long before = s.waitread ? bytesread(run.program) : -1;
+    if ((s.waitraw && !waituntil(run, [&] { return rawnow(run); })) ||
+        (s.waitasleep && !waituntil(run, [&] { return runstate(run.program) == 'S'; }))) {
+        run.out.timedout = true;
+        return false;
+    }
+    pid_t reader = s.waitread && run.r.reader ? run.r.reader() : run.program;
+    long long before = s.waitread ? bytesread(reader) : -1;
     if (!s.keys.empty() && run.input >= 0)
         writeall(run.input, s.keys);
     if (s.waitread) {
         long long want = before + static_cast<long long>(s.keys.size());
-        if (before < 0 || !waituntil(run, [&] { return bytesread(run.program) >= want; })) {
+        if (before < 0 || !waituntil(run, [&] { return bytesread(reader) >= want; })) {
             run.out.timedout = true;
             return false;
         }

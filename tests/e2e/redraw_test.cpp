@@ -55,6 +55,15 @@ std::vector<std::string> lastscreen(const std::string &out, int rows, const std:
     return screenof(s.substr(s.rfind(clear)), rows, 80);
 }
 
+// Once the program has set the terminal raw, type keys.
+ptystep whenraw(const std::string &keys)
+{
+    ptystep s;
+    s.waitraw = true;
+    s.keys = keys;
+    return s;
+}
+
 ptystep pause(int ms)
 {
     ptystep s;
@@ -172,7 +181,7 @@ TEST_F(redrawtest, rowsfollowthewindowwithoutterm)
 // answer kept, and the whole new screen given back at the end.
 TEST_F(redrawtest, agrownwindowisdrawnagain)
 {
-    ptyrun r = base({"a"}, {typed(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(30),
+    ptyrun r = base({"a"}, {keysread(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(30),
                             waitfor("\x1b[18;30r"), waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["TERM"] = "xterm";
     ptyresult out = runpty(r);
@@ -205,8 +214,8 @@ TEST_F(redrawtest, blanksofthekeyssofarcomeback)
 // until it grows; then the header is shown again and the run goes on.
 TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), typed(toosmall, "xy"), resize(24, 70),
-                            typed(toosmall, "z"), resize(26),
+    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), keysread(toosmall, "xy"), resize(24, 70),
+                            keysread(toosmall, "z"), resize(26),
                             waitfor(prompt, "\r" + l1keys + "\r" + l2keys + "\r")});
     ptyresult out = runpty(r);
     ASSERT_EQ(out.status, 0) << describe(out);
@@ -225,7 +234,7 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 // answer's time.
 TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
 {
-    ptyrun r = base({"a"}, {typed(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
+    ptyrun r = base({"a"}, {keysread(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
                             waitfor(toosmall), pause(4000), resize(24),
                             waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["VARKULOG"] = log();
@@ -368,7 +377,7 @@ TEST_F(redrawtest, signalkeysworkuntilthefirstkeyread)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    ptyrun r = base({"never"}, {pause(500), waitfor("", "\x03")});
+    ptyrun r = base({"never"}, {whenraw("\x03")});
     ptyresult out = runpty(r);
     close(writer);
     EXPECT_FALSE(out.timedout) << describe(out);
@@ -381,7 +390,7 @@ TEST_F(redrawtest, signalkeysworkuntilthefirstkeyread)
     writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     std::thread late = lessonlater(writer, 1000);
-    r = base({"never"}, {pause(500), waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
+    r = base({"never"}, {whenraw("\r" + l1keys + "\r" + l2keys + "\r")});
     out = runpty(r);
     late.join();
     unlink(fifo.c_str());

@@ -110,7 +110,7 @@ TEST_F(reliability, terminalcomesbackoneveryexit)
         {"Ctrl-C at a help pause", {"-h"}, {waitfor(helppause, "\x03")}, 1, 0, nullptr},
         {"SIGTERM at a help pause", {"-h"}, {waitfor(helppause), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
         {"SIGHUP at a help pause", {"-h"}, {waitfor(helppause), sendsignal(SIGHUP)}, -1, SIGHUP, nullptr},
-        {"SIGTERM in an answer", {"l1"}, {typed(header, " q"), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
+        {"SIGTERM in an answer", {"l1"}, {keysread(header, " q"), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
         {"SIGHUP at the lesson header", {"l1"}, {waitfor(header), sendsignal(SIGHUP)}, -1, SIGHUP, nullptr},
         {"end of input at a help pause", {"-h"}, {waitfor(helppause), endinput()}, 1, 0, nullptr,
          false, true},

@@ -139,7 +139,7 @@ TEST(term, endofinput)
 // its end.
 TEST(term, nonblockinginput)
 {
-    ptyrun r = probe({waitfor("ready"), [] { ptystep s; s.pausems = 300; s.keys = "q"; return s; }()});
+    ptyrun r = probe({waitfor("ready"), [] { ptystep s; s.waitasleep = true; s.keys = "q"; return s; }()});
     r.path = "/usr/bin/python3";
     r.args = {"-c", "import os,fcntl; fcntl.fcntl(0, fcntl.F_SETFL, os.O_NONBLOCK); "
                     "os.execv('" TERMPROBE_BIN "', ['termprobe'])"};
