@@ -23,4 +23,10 @@ for page in "$src"/man/*.1; do
         esac
     done
 done
+# Each page's title line names the version that CMakeLists.txt sets.
+version=$(sed -n 's/^project(varku VERSION \([^ ]*\) .*/\1/p' "$src/CMakeLists.txt")
+[ -n "$version" ] || { echo "no version in CMakeLists.txt"; status=1; }
+for page in "$src"/man/*.1; do
+    head -1 "$page" | grep -q "\"varku $version\"" || { echo "$page: not the version $version"; status=1; }
+done
 exit $status
