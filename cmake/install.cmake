@@ -4,9 +4,15 @@
 # The programs, and the manual pages beside them: each program name in
 # varku_programs that is a target of the build is installed, with its
 # page man/<name>.1 if there is one. An alias NAME=PAGE installs NAME's
-# page as a link to PAGE's (varku-dvorak is varku on the other layout).
-set(varku_programs varku varku-dvorak varku-mkbook varku-stats varku-next)
-set(varku_page_aliases varku-dvorak=varku)
+# page as a link to PAGE's: every trainer but varku is varku on another
+# layout.
+set(varku_programs ${varku_trainers} varku-mkbook varku-stats varku-next)
+set(varku_page_aliases)
+foreach(trainer ${varku_trainers})
+  if(NOT trainer STREQUAL "varku")
+    list(APPEND varku_page_aliases ${trainer}=varku)
+  endif()
+endforeach()
 
 set(varku_installed)
 foreach(program ${varku_programs})

@@ -2,6 +2,7 @@
 // written out at the end (output.cpp), so that a failure on the way
 // leaves no half-written file behind.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
@@ -17,38 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char helptext[] =
-    "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts]\n"
-    "                    [-b blocklist] [table]\n"
-    "\n"
-    "Makes a graded lesson book for varku from a stroke table (Shift_JIS or\n"
-    "EUC-JP) and writes it in the table's encoding to standard output, or to\n"
-    "the file named by -o. Without a table name, zekin.tbl is looked for as\n"
-    "varku does: in the current directory, then in $VARKU (or %s).\n"
-    "\n"
-    "  -o book   write the book to this file; an existing file is kept\n"
-    "  -f        overwrite the file of -o when it exists\n"
-    "  -w words  take words from this list: EDICT lines or one word a line,\n"
-    "            UTF-8, EUC-JP or Shift_JIS, most frequent first\n"
-    "  -S sentences  close the later lessons with these sentences, one a line\n"
-    "  -c counts  teach the characters in the order of these counts: a\n"
-    "            character, a tab and its count a line\n"
-    "  -b blocklist  make no line that holds one of these words\n"
-    "  -h, --help  this text\n"
-    "\n"
-    "Each of the four files defaults to its namesake in the library directory\n"
-    "(words.txt, sentences.txt, chars.tsv, blocklist.txt), where it is used\n"
-    "when it is there; \"-\" for a file goes without it.\n"
-    "\n"
-    "The lessons teach the key pairs from the easiest to the hardest: home\n"
-    "rows in the favoured hand order first, then the other rows, the inner\n"
-    "columns and the other hand orders, each with its words and, from the\n"
-    "300th character on, its sentences; characters come back 1, 4, 16 and\n"
-    "48 lessons after they are taught, and closing reviews end the course.\n";
-
 static void usagefail()
 {
-    putstr("usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-b blocklist] [table]\n");
+    putstr(msgusage);
     fatal();
 }
 
@@ -80,7 +52,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (options && (a == "-h" || a == "--help")) {
-            std::printf(helptext, installlibdir);
+            std::printf(msghelp, installlibdir);
             return 0;
         } else if (options && (a == "-f" || a == "--force")) {
             force = true;
@@ -92,7 +64,7 @@ int main(int argc, char **argv)
         } else if (options && a == "--") {
             options = false;
         } else if (options && a.size() > 1 && a[0] == '-') {
-            putfmt("varku-mkbook: unknown option %s\n", argv[i]);
+            putfmt(msgunknown, argv[i]);
             usagefail();
         } else if (table == nullptr) {
             table = argv[i];
@@ -116,12 +88,12 @@ int main(int argc, char **argv)
     if (!blocked.empty())
         text.blocked = readblocked(blocked.c_str(), tableeuc);
     std::vector<std::string> header = {
-        std::string("# varku lesson book made by varku-mkbook from ") + leafname(table != nullptr ? table : "zekin.tbl"),
+        std::string(msgmadefrom) + leafname(table != nullptr ? table : "zekin.tbl"),
     };
     if (!words.empty())
-        header.push_back(std::string("# with words from ") + leafname(words.c_str()));
+        header.push_back(std::string(msgwordsfrom) + leafname(words.c_str()));
     if (!said.empty())
-        header.push_back(std::string("# with sentences from ") + leafname(said.c_str()));
+        header.push_back(std::string(msgsentencesfrom) + leafname(said.c_str()));
     std::string book = makebook(text, header);
 
     writebook(book, output, force);

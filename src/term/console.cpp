@@ -11,6 +11,7 @@
 // from outside. A signal handler writes only what was prepared before it
 // could run (the undo bytes) and calls only async-signal-safe functions;
 // output still waiting when a signal ends the program is lost.
+#include "term/charset.h"
 #include "term/console.h"
 #include "term/sys.h"
 
@@ -281,7 +282,7 @@ void conopen()
     if (opened)
         return;
     opened = true;
-    charsetopen(outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
+    charsetopen(envcodeset());
     std::atexit(restore);
     openhandlerfds();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {

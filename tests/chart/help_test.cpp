@@ -4,6 +4,7 @@
 #include "chart/chart.h"
 #include "chartfixture.h"
 #include "support/fakeconsole.h"
+#include "support/keys.h"
 #include "term/term.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,28 @@ TEST_F(help, examplechart)
     ASSERT_NE(gu, std::string::npos) << bottom;
     EXPECT_EQ(std::count(bottom.begin(), bottom.begin() + static_cast<long>(gu), '|'), 2);
     EXPECT_NE(chart.find("1st (<cyan>R<n>), 2nd (<cyan>L<n>)\n"), std::string::npos);
+}
+
+// The example names key positions, so every layout shows the same chart
+// and text; only the title box's last row names the layout's own program.
+TEST_F(help, samescreensineverylayout)
+{
+    int status;
+    const std::string first = runhelp("\r\r\r\r", status);
+    const std::string titlerow = "<10,56>";
+    auto withouttitlerow = [&](const std::string &out) {
+        std::size_t at = out.find(titlerow);
+        EXPECT_NE(at, std::string::npos);
+        return out.substr(0, at) + out.substr(out.find("<n>", at));
+    };
+    eachlayout([&] {
+        std::string out = runhelp("\r\r\r\r", status);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(withouttitlerow(out), withouttitlerow(first));
+        std::size_t at = out.find(titlerow) + titlerow.size();
+        EXPECT_EQ(out.substr(at, out.find("<n>", at) - at).rfind(std::string("  ") + layoutinuse->program + " -h", 0),
+                  0u);
+    });
 }
 
 // Only Return and line feed go on; every other key is passed over. The

@@ -238,7 +238,7 @@ protected:
     int run(std::vector<std::string> args, std::string &out)
     {
         cmdline cl(std::move(args));
-        int status = fatalstatus([&] { varkumain(cl.count(), cl.get()); });
+        int status = fatalstatus([&] { varkumain(cl.count(), cl.get(), layoutinuse->name); });
         out = fakeoutput();
         return status;
     }

@@ -57,8 +57,19 @@ record steady(const record &r)
         s[1] = "T";
         s[2] = "RUN";
     }
-    if (s.size() == 11 && s[0] == "L")
+    if (s.size() == 13 && s[0] == "L") {
         s[8] = s[9] = "t";        // seconds and milliseconds
+        // a key's time: its place, once the times are seen to rise
+        std::stringstream ss(s[12]);
+        std::string t, shown;
+        long before = 0;
+        while (std::getline(ss, t, ',')) {
+            long v = std::stol(t);
+            shown += std::string(shown.empty() ? "" : ",") + (v >= before ? "t" : "FALLING");
+            before = v;
+        }
+        s[12] = shown;
+    }
     if (s.size() == 10 && s[0] == "P")
         s[8] = "t";
     return s;
@@ -72,11 +83,11 @@ std::vector<record> steady(const std::vector<record> &recs)
     return out;
 }
 
-const record header = {"varku-log", "1", "qwerty"};
+const record header = {"varku-log", "2", "qwerty"};
 const record runrec = {"R", "T", "RUN", "qwerty", qwerty, VARKU_VERSION};
-const record line1 = {"L", "T", "RUN", "a", fromsjis(l1), l1keys, l1keys, "0", "t", "t", "11"};
+const record line1 = {"L", "T", "RUN", "a", fromsjis(l1), l1keys, l1keys, "0", "t", "t", "11", "00", "t,t,t,t"};
 // k then x for kd: the first stroke right, one error, not whole
-const record line2 = {"L", "T", "RUN", "a", fromsjis(l2), l2keys, l2keys.substr(0, 1) + "x", "1", "t", "t", "0"};
+const record line2 = {"L", "T", "RUN", "a", fromsjis(l2), l2keys, l2keys.substr(0, 1) + "x", "1", "t", "t", "0", "0", "t,t"};
 
 class logrun : public ::testing::Test {
 protected:
@@ -151,6 +162,44 @@ TEST_F(logrun, arunleavesitsrecordsandthesamescreen)
     ptyresult plain = runpty(setup({"a"}, onepass, false, true));
     ASSERT_EQ(plain.status, 0) << describe(plain);
     EXPECT_EQ(plain.output, out.output) << "the log changes nothing on the screen" << "\n" << describe(out);
+}
+
+// Ctrl-] shows the next character of the model and its keys in colour on
+// the answer row, wiped before the marked answer; the log marks it hinted
+// and the screen is otherwise the same.
+TEST_F(logrun, ctrlshowsthenextcharacteranditskeys)
+{
+    const std::string cyan = "\x1b[36m", normal = "\x1b[0m";
+    const std::string hint1 = " " + kanji(25, 20) + " " + cyan + l1keys.substr(0, 2) + normal;
+    const std::string hint2 = " " + kanji(26, 21) + " " + cyan + l1keys.substr(2, 2) + normal;
+    const std::string hint3 = " " + kanji(27, 22) + " " + cyan + l2keys + normal;
+    ptyrun r = setup({"a"}, "\r");
+    auto step = [](const std::string &wait, const std::string &keys) {
+        ptystep s;
+        s.waitfor = wait;
+        s.keys = keys;
+        return s;
+    };
+    // two presses at the start of line 1, then its keys; one after the
+    // first stroke of line 2, where the keys have reached its character
+    r.steps.push_back(step(l1 + "\r\n", "\x1d\x1d"));
+    r.steps.push_back(step(hint1 + hint2, l1keys + "\r"));
+    r.steps.push_back(step(l2 + "\r\n", l2keys.substr(0, 1) + "\x1d"));
+    r.steps.push_back(step(hint3, "x\r"));
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find(l1 + "\r\n" + hint1 + hint2 + "\x1b[23;01H" + std::string(12, ' ') + "\x1b[23;01H" + cyan +
+                              kanji(25, 20) + kanji(26, 21) + normal),
+              std::string::npos)
+        << describe(out);
+    std::vector<record> recs = steady(readlog(log));
+    ASSERT_EQ(recs.size(), 5u);
+    record hinted1 = line1, hinted2 = line2;
+    hinted1[11] = "11";
+    hinted2[11] = "1";
+    EXPECT_EQ(recs[2], hinted1);
+    EXPECT_EQ(recs[3], hinted2);
+    EXPECT_EQ(out.output.find("ZEKIN-HELP"), std::string::npos);
 }
 
 TEST_F(logrun, ctrlcendsapassthatisloggedasinterrupted)

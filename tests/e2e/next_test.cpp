@@ -312,7 +312,7 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
         << describe(out);
     EXPECT_NE(out.output.find("Lesson 1 mastered\r\n"), std::string::npos) << describe(out);
     std::string text = slurp(log);
-    EXPECT_EQ(text.substr(0, 20), "varku-log\t1\tqwerty\nR") << text;
+    EXPECT_EQ(text.substr(0, 20), "varku-log\t2\tqwerty\nR") << text;
     EXPECT_EQ(count(text, "\n"), 5u) << "the header, the run, two lines and the pass\n" << text;
     EXPECT_NE(text.find("\nP\t946728000\t"), std::string::npos) << text;
     struct stat st;
@@ -593,8 +593,11 @@ TEST_F(nextrun, varkustatsshowsthecourseprogress)
     std::string text = slurp(log);
     std::size_t at = text.find("\nL\t") + 1, end = text.find('\n', at);
     std::string line = text.substr(at, end - at);
-    std::size_t millis = line.rfind('\t', line.rfind('\t') - 1);
-    line.replace(millis + 1, line.rfind('\t') - millis - 1, "1500");
+    // MILLIS, the tenth field
+    std::size_t millis = 0;
+    for (int f = 0; f < 9; f++)
+        millis = line.find('\t', millis) + 1;
+    line.replace(millis, line.find('\t', millis) - millis, "1500");
     std::ofstream(log, std::ios::app) << line << "\n";
     std::string svg = dir + "/chart.svg";
     cmdresult out = command({"--svg", svg}, "2000-01-02", {}, statsbin);

@@ -144,7 +144,7 @@ protected:
             std::string field;
             while (std::getline(ss, field, '\t'))
                 f.push_back(field);
-            if (f.size() == 11 && f[0] == "L")
+            if ((f.size() == 11 || f.size() == 13) && f[0] == "L")
                 ms.push_back(std::atol(f[9].c_str()));
         }
         return ms;

@@ -47,7 +47,7 @@ const std::string answerat = "\x1b[23;01H";
 // as UTF-8 (fromsjis), so that a failure shows them readably.
 const std::string totalkeystext = "総計 ";
 const std::string totalsecondstext = "総時間 ";
-const std::string summaryhead = "[総合成積]";
+const std::string summaryhead = "[総合成績]";
 const std::string errorratetext = "エラーレート ";
 const std::string perminutetext = "毎分 ";
 const std::string perkeytext = "毎打鍵 ";
@@ -284,7 +284,7 @@ TEST_F(runtest, exactsummary)
     std::string summary = crlf(
         "\n" + ansi::normal + summaryhead + "\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal +
         " ミリ秒, \n"
-        "(実成積)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " ミリ秒\n\n" +
+        "(実成績)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " ミリ秒\n\n" +
         errorratetext + ansi::yellow + "16.6 " + ansi::normal + "%.\n"
         "\n" + totalkeystext + ansi::cyan + "6" + ansi::normal + " 打鍵,\n" +
         totalsecondstext + ansi::cyan + "0" + ansi::normal + " 秒.\n\n");

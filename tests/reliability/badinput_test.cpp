@@ -163,7 +163,7 @@ TEST_F(badinputtest, varkuoffivekilobytes)
     envvar term("TERM", nullptr);
     char name[] = "varku";
     char *argv[] = {name, nullptr};
-    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv); }), 1);
+    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv, layoutinuse->name); }), 1);
     std::string out = fromsjis(fakeoutput());
     EXPECT_NE(out.find("Zekinテーブルが見つかりません. \n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"" + big + "\""), std::string::npos);

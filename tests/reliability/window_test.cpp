@@ -7,6 +7,7 @@
 #include "base/base.h"
 #include "drill/drill.h"
 #include "driver/driver.h"
+#include "table/table.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
@@ -97,7 +98,7 @@ protected:
         fakewindow(0, 0);
         fakekeys("");
         unsetenv("TERM");
-        initterm();
+        initterm(17);
         tokenterm();
         fakeoutput();
         libdir = oldlibdir;
@@ -112,7 +113,7 @@ protected:
     {
         cstrings argv({"varku", "-h"});
         fakekeys("");
-        int status = fatalstatus([&] { varkumain(argv.count(), argv.get()); });
+        int status = fatalstatus([&] { varkumain(argv.count(), argv.get(), layoutinuse->name); });
         EXPECT_EQ(status, 1);
         return fakeoutput();
     }
@@ -193,7 +194,7 @@ TEST_F(windowtest, usagebannerinanywindow)
     fakewindow(5, 20);
     char name[] = "varku";
     char *argv[] = {name, nullptr};
-    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv); }), 1);
+    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv, layoutinuse->name); }), 1);
     std::string out = fakeoutput();
     EXPECT_NE(out.find(std::string("varku Version ") + version), std::string::npos) << out;
     EXPECT_EQ(fromsjis(out).find("画面が小さすぎます"), std::string::npos) << fromsjis(out);
