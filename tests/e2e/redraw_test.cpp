@@ -249,15 +249,31 @@ TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
     EXPECT_LT(ms[0], 3000) << "the wait was charged";
 }
 
-// A help page's pause is shown again below the chart drawn again.
-TEST_F(redrawtest, ahelppauseisshownagain)
+// A help page is shown again below the chart drawn again, its text and
+// its pause as they were: after a resize at the first page, and after a
+// stop at the second.
+TEST_F(redrawtest, ahelppageisshownagain)
 {
     ptyrun r = base({"-h"}, {waitfor(pausetext), resize(26), waitfor(pausetext), sendsignal(SIGTERM)});
     ptyresult out = runpty(r);
     ASSERT_EQ(out.signal, SIGTERM) << describe(out);
     std::vector<std::string> screen = lastscreen(out.output, 26);
+    std::vector<std::string> before = lastscreen(out.output, 24, clear);
     EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_NE(screen[17].find(pausetext), std::string::npos) << screen[17];
+    for (int row = 0; row <= 20; row++)
+        EXPECT_EQ(screen[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
+    EXPECT_NE(screen[20].find(pausetext), std::string::npos) << screen[20];
+    EXPECT_NE(screen[17], "") << "the page's first line";
+
+    ptyrun stop = base({"-h"}, {waitfor(pausetext, "\r"), stopped(waitfor(pausetext, "\x1a")),
+                                 sendsignal(SIGCONT), waitfor(clear), waitfor(pausetext), sendsignal(SIGTERM)});
+    stop.jobcontrol = true;
+    out = runpty(stop);
+    ASSERT_EQ(out.signal, SIGTERM) << describe(out);
+    screen = lastscreen(out.output, 24);
+    before = lastscreen(out.output, 24, clear);
+    for (int row = 0; row < 24; row++)
+        EXPECT_EQ(screen[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
 }
 
 // Ctrl-Z in the middle of an answer stops the program with the terminal

@@ -476,3 +476,21 @@ TEST_F(practicelog, adrilledlinelogsitshintsandkeytimes)
 }
 
 }  // namespace
+
+// The clock's 64 bits reach the log: a run in 2040 records its time, and
+// names its run by it, without wrapping below zero.
+TEST_F(practicelog, timespast2038)
+{
+    fakeclock(2208988800);
+    logopen();
+    logpassbegin("a", 1, 1);
+    std::string model = keys({10, 11});
+    logline(model.c_str(), model.c_str(), pairs{0}, {}, {}, 0, 1, 900);
+    logpassend(false, 2, 0, 1);
+    std::vector<std::string> got = lines(slurp(path));
+    ASSERT_EQ(got.size(), 4u);
+    std::string run2040 = "2208988800." + std::to_string(getpid());
+    EXPECT_EQ(got[1].substr(0, 2 + 10 + 1 + run2040.size()), "R\t2208988800\t" + run2040);
+    EXPECT_EQ(got[2].substr(0, 2 + 10 + 1 + run2040.size()), "L\t2208988800\t" + run2040);
+    EXPECT_EQ(got[3].substr(0, 2 + 10 + 1 + run2040.size()), "P\t2208988800\t" + run2040);
+}
