@@ -40,7 +40,7 @@ constexpr std::int16_t maxkeys = answersize - 1;
 
 // The answer's start on both clocks: whole calendar seconds for the
 // figures, milliseconds for the practice log.
-static std::int32_t answerstart;
+static std::int64_t answerstart;
 static std::int64_t answerstartms;
 // Time held meanwhile (stopped, waiting for a larger window) is not
 // the answer's.
@@ -313,7 +313,8 @@ void starttimer()
 void stoptimer()
 {
     heldtime held = conheld();
-    lineseconds = conclock() - answerstart - (held.seconds - heldstart.seconds);
+    // An answer's seconds fit 32 bits; the clock's do not, from 2038.
+    lineseconds = static_cast<std::int32_t>(conclock() - answerstart - (held.seconds - heldstart.seconds));
     linemillis = conmillis() - answerstartms - (held.millis - heldstart.millis);
     passseconds += lineseconds;
 }

@@ -97,7 +97,7 @@ static void holdend()
 {
     if (holddepth == 0 || --holddepth > 0)
         return;
-    held.seconds += static_cast<std::int32_t>(std::time(nullptr) - holdsince);
+    held.seconds += static_cast<std::int64_t>(std::time(nullptr) - holdsince);
     held.millis += monotonicms() - holdsincems;
 }
 
@@ -381,9 +381,9 @@ void conlost()
     post();
 }
 
-std::int32_t conclock()
+std::int64_t conclock()
 {
-    return static_cast<std::int32_t>(std::time(nullptr));
+    return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 std::int64_t conmillis()

@@ -27,14 +27,14 @@ constexpr int conscreenlost = -2;
 int conread();
 // Makes the next conread report conscreenlost at once.
 void conlost();
-// Calendar clock in whole seconds.
-std::int32_t conclock();
+// Calendar clock in whole seconds, in 64 bits: past 2038 too.
+std::int64_t conclock();
 // Monotonic clock in milliseconds.
 std::int64_t conmillis();
 // Time the program spent held, from its start: stopped, or waiting while
 // conhold is on, on both clocks. An answer's time leaves it out.
 struct heldtime {
-    std::int32_t seconds;
+    std::int64_t seconds;
     std::int64_t millis;
 };
 void conhold(bool on);

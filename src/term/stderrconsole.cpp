@@ -50,7 +50,7 @@ heldtime conheld()
     return {0, 0};
 }
 
-std::int32_t conclock()
+std::int64_t conclock()
 {
     return 0;
 }

@@ -257,6 +257,21 @@ TEST_F(drilltest, timer)
     EXPECT_EQ(passseconds, 3);
 }
 
+// The calendar clock is 64 bits wide: an answer across 2038's wrap of a
+// 32-bit time, and one long after it, take their true seconds.
+TEST_F(drilltest, timerpast2038)
+{
+    const std::int64_t starts[] = {INT32_MAX - 1, 2208988800, 253402300000};
+    for (std::int64_t start : starts) {
+        passseconds = 0;
+        fakeclock(start, 0);
+        starttimer();
+        fakeclock(start + 3, 0);
+        stoptimer();
+        EXPECT_EQ(passseconds, 3) << start;
+    }
+}
+
 // Lines that are not drilled are neither shown, timed nor counted.
 TEST_F(drilltest, drillskips)
 {

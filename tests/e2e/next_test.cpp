@@ -419,7 +419,7 @@ TEST_F(nextrun, alessonfilethatwouldshadowthebooksaysso)
                                   "the course; rename it or run varku yourself"),
                   std::string::npos)
             << describe(out);
-        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run";
+        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run" << "\n" << describe(out);
         unlink((at + "/2").c_str());
     }
 }
@@ -519,7 +519,9 @@ TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
     for (const row &w : rows) {
         unlink(log.c_str());
         procstate atstop, parentatstop;
-        ptystep stop = waitfor(line1, w.keys);
+        // The first character is read before the stop, which then comes
+        // in the middle of the answer.
+        ptystep stop = keysread(line1, w.keys);
         stop.signal = w.signal;
         if (w.tovarku)
             stop.call = [&] { kill(varkuin(state), SIGTSTP); };
@@ -536,6 +538,7 @@ TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
         r.dir = dir;
         r.env = env();
         r.jobcontrol = true;
+        r.reader = [this] { return varkuin(state); };
         r.steps = {waitfor(prompt, "\r"), stop, look, sendsignal(SIGCONT), waitfor(clear), waitfor(line1, rest)};
         ptyresult out = runpty(r);
         EXPECT_EQ(out.status, 0) << w.what << "\n" << describe(out);

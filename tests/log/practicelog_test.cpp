@@ -95,7 +95,7 @@ TEST_F(practicelog, recordsarewrittenexactly)
         std::vector<std::string> got = lines(slurp(path));
         std::vector<std::string> want = {
             std::string("varku-log\t2\t") + layoutinuse->name,
-            "R\t1766200000\t" + run + "\t" + layoutinuse->name + "\t" + keylayout + "\t3.99999",
+            "R\t1766200000\t" + run + "\t" + layoutinuse->name + "\t" + keylayout + "\t" + version,
             "L\t1766200000\t" + run + "\tmy\\x09lesson\t\xe6\xbc\xa2\xe5\xad\x97\t" + model + "\t" +
                 answer + "\t1\t2\t1534\t10\t01\t812,1034,1400,1534",
             "P\t1766200000\t" + run + "\tmy\\x09lesson\t2\t3\t4\t1\t2\t1",
@@ -476,3 +476,21 @@ TEST_F(practicelog, adrilledlinelogsitshintsandkeytimes)
 }
 
 }  // namespace
+
+// The clock's 64 bits reach the log: a run in 2040 records its time, and
+// names its run by it, without wrapping below zero.
+TEST_F(practicelog, timespast2038)
+{
+    fakeclock(2208988800);
+    logopen();
+    logpassbegin("a", 1, 1);
+    std::string model = keys({10, 11});
+    logline(model.c_str(), model.c_str(), pairs{0}, {}, {}, 0, 1, 900);
+    logpassend(false, 2, 0, 1);
+    std::vector<std::string> got = lines(slurp(path));
+    ASSERT_EQ(got.size(), 4u);
+    std::string run2040 = "2208988800." + std::to_string(getpid());
+    EXPECT_EQ(got[1].substr(0, 2 + 10 + 1 + run2040.size()), "R\t2208988800\t" + run2040);
+    EXPECT_EQ(got[2].substr(0, 2 + 10 + 1 + run2040.size()), "L\t2208988800\t" + run2040);
+    EXPECT_EQ(got[3].substr(0, 2 + 10 + 1 + run2040.size()), "P\t2208988800\t" + run2040);
+}
