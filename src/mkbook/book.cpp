@@ -4,6 +4,8 @@
 // each lesson gets the chart it shows and its number of sentence lines,
 // and what it could not bring back moves on to a later lesson.
 #include "mkbook/course.h"
+#include "term/console.h"
+#include "term/term.h"
 
 #include <algorithm>
 #include <tuple>
@@ -70,6 +72,8 @@ static void chooselesson(const course &cs, const usage &use, int n, int &ho, int
             usage tried = use;
             seeddraw(seedof(n));
             lessonlines t = buildlesson(cs, tried, n, h, count);
+            if (!t.stuck.empty())
+                continue;
             double sh = t.typed == 0 ? 0 : static_cast<double>(t.onchart) / static_cast<double>(t.typed);
             std::size_t soon = 0, missing = 0;
             for (int id : ls.due)
@@ -81,6 +85,10 @@ static void chooselesson(const course &cs, const usage &use, int n, int &ho, int
                 || (soon == best.soon && missing == best.missing && sh > best.share + 1e-9))
                 best = {h, soon, missing, sh};
         }
+        // A count whose every trial is stuck on a blocked word is chosen
+        // last; makebook reports the one it ends with.
+        if (best.share < 0)
+            best.soon = best.missing = cs.chars.size() + 1;
         bycount.push_back(best);
     }
     std::size_t fewestsoon = bycount[0].soon;
@@ -156,6 +164,10 @@ std::string makebook(const coursetext &text, const std::vector<std::string> &hea
         cs.lessons[n - 1].ho = ho;
         seeddraw(seedof(n));
         lessonlines ll = buildlesson(cs, use, n, ho, sentences);
+        if (!ll.stuck.empty()) {
+            putstr(ll.stuck.c_str());
+            fatal();
+        }
         carryover(cs, n, ll);
         writelesson(book, cs, n, ll);
     }

@@ -9,9 +9,14 @@
 // acts on. Which hand order a lesson shows is book.cpp's choice: it
 // builds a lesson once for each order it could show.
 #include "mkbook/course.h"
+#include "mkbook/mkbookmsg.h"
+#include "base/base.h"
+#include "table/table.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 
 constexpr int earlyline = 20;      // in the first lessons, while words are few and new
 constexpr int earlylessons = 4;
@@ -56,7 +61,8 @@ constexpr double sentenceshareweight = 60;
 constexpr double unusedsentencebonus = 20;
 constexpr double sentencewantweight = 4;
 // A drawn line with a blocked word in it is drawn again, up to this many
-// times, after which the last one stands.
+// times, which keeps it as random as the others; then it is drawn a
+// character at a time, passing over those that would end a blocked word.
 constexpr int blockedtries = 20;
 // A drawn line that must show every one of a few characters is drawn up
 // to this many times, for the one that shows the most.
@@ -71,6 +77,7 @@ struct draft {
     int width;                     // characters a line may hold
     std::map<int, int> want;       // characters still to bring, and their weight
     std::set<int> taken;           // words this lesson holds
+    std::string stuck;             // why the lesson cannot be made, when it cannot
 };
 
 // The drawing is the program's own, so that a book comes out the same
@@ -138,11 +145,80 @@ static void met(draft &d, const idline &ids)
 
 static double wear(int uses) { return reuseweight * std::min(uses, maxreuse); }
 
+static std::string formatted(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+static std::string formatted(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    va_end(ap);
+    std::string s(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(s.data(), s.size(), fmt, ap);
+    va_end(ap);
+    s.pop_back();
+    return s;
+}
+
+// The characters of a line, for a message: in Shift_JIS, which the
+// console writes in the terminal's charset.
+static std::string shown(const course &cs, const idline &ids)
+{
+    std::string s;
+    for (int id : ids) {
+        kchar c = cs.chars[id].c;
+        unsigned char sj[2];
+        if (tableeuc && euctosjis(static_cast<unsigned char>(c >> 8), static_cast<unsigned char>(c & 0xFF), sj))
+            c = static_cast<kchar>(sj[0] << 8 | sj[1]);
+        putchar2(s, c);
+    }
+    return s;
+}
+
+// Of from, from the drawn place at on, and then of other, the first
+// character that follows the line's state without ending a blocked word,
+// and is not last where another one does; -1 when every one would end a
+// blocked word.
+static int unblocked(const draft &d, int state, const idline &from, const idline &other, int at, int last)
+{
+    int found = -1;
+    for (const idline *list : {&from, &other})
+        for (std::size_t i = 0; i < list->size(); i++) {
+            int c = (*list)[(static_cast<std::size_t>(at) + i) % list->size()];
+            if (blockends(d.cs.blocked, blockstep(d.cs.blocked, state, c)))
+                continue;
+            if (c != last)
+                return c;
+            found = c;
+        }
+    return found;
+}
+
+// A drawn line of len characters in which no blocked word ends at any
+// character, and so none stands; empty when none can be drawn.
+static idline drawnfree(const draft &d, const idline &pick, const idline &also, int len)
+{
+    idline s;
+    int last = -1, state = 0;
+    while (length(s) < len) {
+        bool fromalso = !also.empty() && draw(2) == 1;
+        const idline &from = fromalso ? also : pick, &other = fromalso ? pick : also;
+        int c = unblocked(d, state, from, other, draw(from.size()), last);
+        if (c < 0)
+            return {};
+        state = blockstep(d.cs.blocked, state, c);
+        s.push_back(c);
+        last = c;
+    }
+    return s;
+}
+
 // Drawn characters of pick, one in two from also when it holds any,
 // never the same one twice running when there is a choice.
-static idline drawn(const draft &d, const idline &pick, const idline &also, int len)
+static idline drawn(draft &d, const idline &pick, const idline &also, int len)
 {
-    for (int tries = 0;; tries++) {
+    for (int tries = 0; tries <= blockedtries; tries++) {
         idline s;
         int last = -1;
         while (length(s) < len) {
@@ -153,13 +229,17 @@ static idline drawn(const draft &d, const idline &pick, const idline &also, int 
             s.push_back(c);
             last = c;
         }
-        if (!hasblocked(d.cs, s) || tries == blockedtries)
+        if (!hasblocked(d.cs, s))
             return s;
     }
+    idline s = drawnfree(d, pick, also, len);
+    if (s.empty() && d.stuck.empty())
+        d.stuck = formatted(msgnodrawn, d.n, shown(d.cs, pick).c_str());
+    return s;
 }
 
 // A drawn line that holds every character of pick, where it can.
-static idline drawnall(const draft &d, const idline &pick, const idline &also, int len)
+static idline drawnall(draft &d, const idline &pick, const idline &also, int len)
 {
     idline best;
     std::size_t most = 0;
@@ -175,7 +255,7 @@ static idline drawnall(const draft &d, const idline &pick, const idline &also, i
             best = s;
             most = has;
         }
-        if (has == pick.size())
+        if (has == pick.size() || s.empty())
             break;
     }
     return best;
@@ -199,7 +279,7 @@ static bool place(const draft &d, std::vector<idline> &wl, std::size_t room, con
             l = t;
             return true;
         }
-    if (wl.size() >= room || length(word) > d.width)
+    if (wl.size() >= room || length(word) > d.width || hasblocked(d.cs, word))
         return false;
     wl.push_back(word);
     return true;
@@ -287,6 +367,18 @@ static std::vector<idline> wordlines(draft &d, std::size_t room)
     return wl;
 }
 
+// Whether next, after a line that ends in state, makes a blocked word
+// across the two.
+static bool joinsblocked(const draft &d, int state, const idline &next)
+{
+    for (int id : next) {
+        state = blockstep(d.cs.blocked, state, id);
+        if (blockends(d.cs.blocked, state))
+            return true;
+    }
+    return false;
+}
+
 static double sentencescore(const draft &d, int s)
 {
     const item &it = d.cs.sentences[s];
@@ -295,16 +387,22 @@ static double sentencescore(const draft &d, int s)
         + (uses == 0 ? unusedsentencebonus : 0);
 }
 
-// The best sentence of at most room characters that is taught, not drilled
-// too often and not in the lesson yet, or -1.
-static int bestsentence(const draft &d, const std::set<int> &here, int room)
+// The best sentence that is taught, not drilled too often, not in the
+// lesson yet, and fits after the line so far without making a blocked
+// word with it, or -1.
+static int bestsentence(const draft &d, const std::set<int> &here, const idline &line)
 {
+    int room = d.width - length(line), state = 0;
+    for (int id : line)
+        state = blockstep(d.cs.blocked, state, id);
     int best = -1;
     double bestscore = 0;
     for (int s = 0; s < static_cast<int>(d.cs.sentences.size()); s++) {
         const item &it = d.cs.sentences[s];
         if (it.ready == 0 || it.ready > d.n || d.use.sentences[s] >= sentenceuses || here.count(s)
             || length(it.ids) > room)
+            continue;
+        if (!line.empty() && joinsblocked(d, state, it.ids))
             continue;
         double sc = sentencescore(d, s);
         if (best < 0 || sc > bestscore) {
@@ -324,7 +422,7 @@ static std::vector<idline> sentencelines(draft &d, int count)
     std::vector<idline> sl;
     std::set<int> here;
     while (static_cast<int>(sl.size()) < count) {
-        int best = bestsentence(d, here, d.width);
+        int best = bestsentence(d, here, {});
         if (best < 0)
             break;
         here.insert(best);
@@ -349,34 +447,33 @@ static idline chartchars(const course &cs, int ho, int n, bool upto)
 }
 
 // The opening of a lesson that teaches: each new character twice, in the
-// order of its count, then a line of them drawn among the older ones.
-static void teachinglines(const draft &d, const lesson &ls, std::vector<idline> &lines)
+// order of its count, then a line of them drawn among the older ones. A
+// character blocked twice running is shown once, and a new line begins
+// where the next one would make a blocked word with the one before.
+static void teachinglines(draft &d, const lesson &ls, std::vector<idline> &lines)
 {
-    // Two characters side by side can spell a blocked word (決 before 死,
-    // ババ before ァ): then the order of the count gives way to the first
-    // of a few others that spells none.
-    idline order = ls.fresh;
-    std::vector<idline> pairs;
-    for (int tries = 0;; tries++) {
-        pairs.clear();
-        idline s;
-        for (std::size_t c = 0; c < order.size(); c++) {
-            s.push_back(order[c]);
-            s.push_back(order[c]);
-            if (length(s) + 2 > d.width || c + 1 == order.size()) {
-                pairs.push_back(s);
-                s.clear();
-            }
+    idline s;
+    for (std::size_t c = 0; c < ls.fresh.size(); c++) {
+        idline two = {ls.fresh[c], ls.fresh[c]};
+        if (hasblocked(d.cs, two))
+            two.pop_back();
+        if (hasblocked(d.cs, two)) {
+            if (d.stuck.empty())
+                d.stuck = formatted(msgblockedchar, shown(d.cs, two).c_str(), d.n);
+            return;
         }
-        if (tries == blockedtries || std::none_of(pairs.begin(), pairs.end(), [&](const idline &l) {
-                return hasblocked(d.cs, l);
-            }))
-            break;
-        order = ls.fresh;
-        for (std::size_t c = order.size(); c > 1; c--)
-            std::swap(order[c - 1], order[static_cast<std::size_t>(draw(c))]);
+        idline t = s;
+        t.insert(t.end(), two.begin(), two.end());
+        if (!s.empty() && hasblocked(d.cs, t)) {
+            lines.push_back(s);
+            t = two;
+        }
+        s = t;
+        if (length(s) + 2 > d.width || c + 1 == ls.fresh.size()) {
+            lines.push_back(s);
+            s.clear();
+        }
     }
-    lines.insert(lines.end(), pairs.begin(), pairs.end());
     idline older = chartchars(d.cs, d.ho, d.n, false);
     lines.push_back(drawn(d, ls.fresh, older, std::min(randline, d.width)));
 }
@@ -432,7 +529,7 @@ static void countchart(const draft &d, lessonlines &out)
 lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int sentences)
 {
     const lesson &ls = cs.lessons[n - 1];
-    draft d{cs, use, n, ho, n <= earlylessons ? earlyline : maxline, {}, {}};
+    draft d{cs, use, n, ho, n <= earlylessons ? earlyline : maxline, {}, {}, {}};
     for (int id : ls.due)
         d.want[id] = dueweight;
     for (int id : ls.fresh)
@@ -471,5 +568,6 @@ lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int sentenc
         lines.push_back(drawn(d, pick, known, std::min(randline, d.width)));
     lines.insert(lines.end(), sl.begin(), sl.end());
     countchart(d, out);
+    out.stuck = d.stuck;
     return out;
 }

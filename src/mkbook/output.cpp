@@ -24,6 +24,52 @@
 // The temporary file while it exists, so that every way out removes it.
 static std::string temppath;
 
+// The same name for the signal handlers, which can only unlink a name
+// that is ready: mkostemp fills it in, and it is made to count while the
+// signals are held off, so that a signal finds either no file or its name.
+static char signalpath[PATH_MAX + 1];
+static volatile std::sig_atomic_t signalunlinks = 0;
+static const int endsignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes the temporary file, then ends the program by the signal, as the
+// signal would have: the handler was reset on entry and the signal is not
+// held during it.
+static void endbysignal(int sig)
+{
+    if (signalunlinks)
+        unlink(signalpath);
+    raise(sig);
+}
+
+// Handlers for the signals that end a program, except those ignored from
+// the start, which stay ignored.
+static void catchendsignals()
+{
+    for (int sig : endsignals) {
+        struct sigaction old{};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction sa{};
+        sa.sa_handler = endbysignal;
+        sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+static void holdendsignals(bool hold, sigset_t &old)
+{
+    if (hold) {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : endsignals)
+            sigaddset(&set, sig);
+        sigprocmask(SIG_BLOCK, &set, &old);
+    } else {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+}
+
 [[noreturn]] static void failed(const char *what, const std::string &name, int err)
 {
     if (!temppath.empty())
@@ -162,10 +208,20 @@ void writebook(const std::string &book, const char *output, bool force)
     std::size_t slash = target.rfind('/');
     std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string tmpl = (dir == "/" ? "" : dir) + "/." + leaf + ".XXXXXX";
-    int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+    if (tmpl.size() >= sizeof signalpath)
+        failed(msgcannotcreatein, dir, ENAMETOOLONG);
+    tmpl.copy(signalpath, tmpl.size());
+    signalpath[tmpl.size()] = '\0';
+    catchendsignals();
+    sigset_t held;
+    holdendsignals(true, held);
+    int fd = mkostemp(signalpath, O_CLOEXEC);
+    int err = errno;
+    signalunlinks = fd >= 0;
+    holdendsignals(false, held);
     if (fd < 0)
-        failed(msgcannotcreatein, dir, errno);
-    temppath = tmpl;
+        failed(msgcannotcreatein, dir, err);
+    temppath = signalpath;
     if (fchmod(fd, exists ? st.st_mode & 07777 : newmode()) != 0)
         failed(msgcannotmode, temppath, errno);
     writeall(fd, book, output);
@@ -173,7 +229,10 @@ void writebook(const std::string &book, const char *output, bool force)
         failed(msgcannotwrite, output, errno);
     if (close(fd) != 0)
         failed(msgcannotwrite, output, errno);
+    // A signal between the rename and the next line finds no file by the
+    // temporary name, which is what it would remove.
     takename(target, output, force);
+    signalunlinks = 0;
     temppath.clear();
     syncdir(dir);
 }
