@@ -5,6 +5,7 @@
 // right hand first); tests/mkbook/cost_test.cpp holds the two to the same
 // figures for every pair.
 #include "mkbook/course.h"
+#include "table/table.h"
 
 #include <array>
 
@@ -21,8 +22,6 @@ constexpr int samefinger = 100;
 // Just enough to break the ties between the hand orders in favour of the
 // two that words use most, without passing any other pair.
 constexpr int preferred = -5;
-
-int handof(int p) { return p % 10 < 5 ? 0 : 1; }
 
 int paircost(const favoured &fv, int j, int k)
 {

@@ -107,9 +107,8 @@ struct favoured {
     int same;                      // LL or RR
 };
 
-// cost.cpp: the hand of key position p (0 left, 1 right), and the cost of
-// the pair of key positions j, k in hundredths.
-int handof(int p);
+// cost.cpp: the cost of the pair of key positions j, k in hundredths
+// (handof, the hand of a key position, is the table's).
 int paircost(const favoured &fv, int j, int k);
 
 // plan.cpp

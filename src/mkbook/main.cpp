@@ -59,7 +59,7 @@ static request readargs(int argc, char **argv)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (options && (a == "-h" || a == "--help")) {
-            std::printf(msghelp, VARKU_LIBDIR);
+            std::printf(msghelp, installlibdir);
             std::exit(0);
         } else if (options && (a == "-f" || a == "--force")) {
             rq.force = true;
@@ -137,8 +137,7 @@ int main(int argc, char **argv)
 {
     openstdfds();
     std::setlocale(LC_CTYPE, "");
-    if (const char *dir = std::getenv("VARKU"))
-        libdir = dir;
+    uselibdir();
     request rq = readargs(argc, argv);
     checkfree(rq.output, rq.force);
     readtable(rq.table);

@@ -7,6 +7,7 @@
 #include "mkbook/mkbook.h"
 #include "mkbook/mkbookmsg.h"
 #include "base/base.h"
+#include "base/utf8.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
@@ -139,13 +140,10 @@ static bool isutf8(const std::vector<std::string> &lines)
     bool wide = false;
     for (const std::string &l : lines)
         for (std::size_t i = 0; i < l.size();) {
-            unsigned char c = static_cast<unsigned char>(l[i]);
-            std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-            if (n == 0 || (n == 2 && c < 0xC2) || i + n > l.size())
+            std::uint32_t cp;
+            std::size_t n = utf8decode(reinterpret_cast<const unsigned char *>(l.data()) + i, l.size() - i, cp);
+            if (n == 0)
                 return false;
-            for (std::size_t t = 1; t < n; t++)
-                if ((static_cast<unsigned char>(l[i + t]) & 0xC0) != 0x80)
-                    return false;
             wide = wide || n > 1;
             i += n;
         }
@@ -156,8 +154,10 @@ static bool splitutf8(std::string_view w, const std::map<std::string, kchar> &ta
 {
     out.clear();
     for (std::size_t i = 0; i < w.size();) {
-        unsigned char c = static_cast<unsigned char>(w[i]);
-        std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        std::uint32_t cp;
+        std::size_t n = utf8decode(reinterpret_cast<const unsigned char *>(w.data()) + i, w.size() - i, cp);
+        if (n == 0)
+            return false;
         auto it = tab.find(std::string(w.substr(i, n)));
         if (it == tab.end())
             return false;

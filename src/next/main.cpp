@@ -8,6 +8,7 @@
 #include "log/logread.h"
 #include "term/sys.h"
 
+#include <clocale>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -264,6 +265,8 @@ static std::string preparereview(const course &c, const progress &p, const std::
 int main(int argc, char **argv)
 {
     openstdfds();
+    // The character type alone: figures keep their point under any locale.
+    std::setlocale(LC_CTYPE, "");
     options o;
     readoptions(argc, argv, o);
     uselibdir();

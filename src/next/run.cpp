@@ -18,7 +18,10 @@ std::string varkupath(const std::string &layoutname)
         return "";
     self.resize(static_cast<std::size_t>(n));
     std::string dir = self.substr(0, self.rfind('/') + 1);
-    std::string path = dir + (layoutname == "dvorak" ? "varku-dvorak" : "varku");
+    // A log of no run yet, or of a layout this build does not know, is
+    // drilled on the first layout.
+    const keylayoutrow *row = findlayout(layoutname);
+    std::string path = dir + (row != nullptr ? row->program : keylayouts[0].program);
     if (access(path.c_str(), X_OK) != 0)
         return "";
     return path;

@@ -2,6 +2,7 @@
 // learned, mastered and due, from the same schedule varku-next keeps.
 #include "varkustats/courseprogress.h"
 #include "progress/progress.h"
+#include "base/base.h"
 #include "term/sys.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The terminal layer on a real pseudo-terminal: raw keys, and the terminal
 // left as it was found on every way out.
 #include "e2e/pty.h"
+#include "support/scratch.h"
 
 #include <csignal>
 #include <filesystem>
@@ -138,7 +139,7 @@ TEST(term, endofinput)
 // its end.
 TEST(term, nonblockinginput)
 {
-    ptyrun r = probe({waitfor("ready"), [] { ptystep s; s.pausems = 300; s.keys = "q"; return s; }()});
+    ptyrun r = probe({waitfor("ready"), [] { ptystep s; s.waitasleep = true; s.keys = "q"; return s; }()});
     r.path = "/usr/bin/python3";
     r.args = {"-c", "import os,fcntl; fcntl.fcntl(0, fcntl.F_SETFL, os.O_NONBLOCK); "
                     "os.execv('" TERMPROBE_BIN "', ['termprobe'])"};
@@ -216,7 +217,7 @@ TEST(term, noscrollregion)
     r.env["TERM"] = "vt52";
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 0) << describe(out);
-    EXPECT_EQ(out.output, "rows 17 21\r\nready\r\nkey 114\r\nregion\r\nkey 113\r\n");
+    EXPECT_EQ(out.output, "rows 17 21\r\nready\r\nkey 114\r\nregion\r\nkey 113\r\n") << describe(out);
 }
 
 // The Shift_JIS output reaches a UTF-8 or EUC-JP terminal in its charset,
@@ -245,9 +246,8 @@ TEST(term, outputcharset)
 // status 1 and leaves the terminal as it was.
 TEST(term, varkuusageexit)
 {
-    char templ[] = "/tmp/varku-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    std::string dir = templ;
+    scratch made("varku-e2e");
+    std::string dir = made.str();
     {
         // A stroke table of one kanji (0x88 0x9F) in every cell.
         std::ofstream table(dir + "/zekin.tbl", std::ios::binary);
@@ -270,5 +270,4 @@ TEST(term, varkuusageexit)
         ASSERT_TRUE(out.haveafter);
         EXPECT_TRUE(sameterm(out.before, out.after)) << bin;
     }
-    std::filesystem::remove_all(dir);
 }

@@ -1,5 +1,6 @@
 // The review lesson: which course lines it takes for the due characters,
 // its hand order, and the file it leaves.
+#include "support/scratch.h"
 #include "next/next.h"
 #include "support/text.h"
 
@@ -102,9 +103,8 @@ TEST(review, thehandordermostduecharactersshare)
 
 TEST(review, thefileiswrittenwhole)
 {
-    char tmpl[] = "/tmp/varkureviewXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl, path = dir + "/review";
+    scratch made("varkureview");
+    std::string dir = made.str(), path = dir + "/review";
     std::string a = "\x88\x9f", b = "\x88\xa0\x88\xa1";
     review r;
     r.lines = {&a, &b};
@@ -117,7 +117,6 @@ TEST(review, thefileiswrittenwhole)
 
     std::string nowhere = dir + "/no/such/folder/review";
     EXPECT_FALSE(writereview(nowhere, r));
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

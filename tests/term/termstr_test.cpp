@@ -2,6 +2,7 @@
 // small terminfo source compiled for this test alone; the library keeps a
 // loaded entry by name for the life of the process, so every case has a
 // terminal name of its own.
+#include "support/scratch.h"
 #include "support/fakeconsole.h"
 #include "term/console.h"
 #include "term/term.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -33,9 +35,8 @@ class termstrings : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char templ[] = "/tmp/varku-terminfo-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir() = templ;
+        made().emplace("varku-terminfo");
+        dir() = made()->str();
         std::string src = dir() + "/entries.src";
         std::ofstream(src) << entries << longentry();
         std::string cmd = "tic -x -o " + dir() + " " + src + " 2>/dev/null";
@@ -48,7 +49,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        fs::remove_all(dir());
+        made().reset();
         unsetenv("TERMINFO");
     }
 
@@ -64,7 +65,7 @@ protected:
     void TearDown() override
     {
         unsetenv("TERM");
-        initterm();
+        initterm(17);
         tokenterm();
         fakeoutput();
         conundo("");
@@ -74,6 +75,11 @@ protected:
     {
         static std::string d;
         return d;
+    }
+    static std::optional<scratch> &made()
+    {
+        static std::optional<scratch> m;
+        return m;
     }
 
     // Strings that together overrun a 4096-byte area.
@@ -86,7 +92,7 @@ protected:
     static void load(const char *term)
     {
         setenv("TERM", term, 1);
-        initterm();
+        initterm(17);
     }
 };
 
@@ -121,7 +127,7 @@ static void expectdefaults(const char *except = "")
 TEST_F(termstrings, noterm)
 {
     unsetenv("TERM");
-    initterm();
+    initterm(17);
     EXPECT_EQ(fakeoutput(), "");
     expectdefaults();
     EXPECT_EQ(scrolltop, 17);
@@ -138,7 +144,7 @@ TEST_F(termstrings, notermtakesthewindow)
             setenv("TERM", t, 1);
         else
             unsetenv("TERM");
-        initterm();
+        initterm(17);
         EXPECT_EQ(scrolltop, 17);
         EXPECT_EQ(workrow, 27) << (t != nullptr ? t : "no TERM");
     }
@@ -241,6 +247,25 @@ TEST_F(termstrings, scrollregion)
     chartregion();
     EXPECT_EQ(fakeoutput(), "\x1b[18;30r");
     EXPECT_EQ(fakeundo(), "\x1b[1;30r\x1b[30;1H");
+}
+
+// The rows that stay in place are the caller's: the work area and its
+// region begin where initterm was told, and a window too short for the
+// work area's three rows below them gets no region.
+TEST_F(termstrings, regiontopfromthecaller)
+{
+    setenv("TERM", "varku-cs", 1);
+    initterm(5);
+    EXPECT_EQ(scrolltop, 5);
+    fakeoutput();
+    chartregion();
+    EXPECT_EQ(fakeoutput(), "\x1b[6;30r");
+    conundo("");
+    initterm(28);
+    fakeoutput();
+    chartregion();
+    EXPECT_EQ(fakeoutput(), "");
+    EXPECT_EQ(fakeundo(), "");
 }
 
 // A size taken again moves the rows and the bytes that give the screen
