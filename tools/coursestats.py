@@ -3,16 +3,20 @@
 
     tools/coursestats.py [--book data/OKKRATXT] [--table data/zekin.tbl]
                          [--counts data/sources/chars.tsv] [--sentences data/sentences.txt]
-                         [--words data/words.txt] [--edict /usr/share/edict/edict] [--lessons]
+                         [--words data/words.txt] [--edict /usr/share/edict/edict]
+                         [--levels data/levels.tsv] [--lessons]
 
 Prints: the characters lesson 1 teaches and the most any lesson teaches;
 the share of running text (the counts) that the characters taught by
 lessons 4 and 10 cover; line lengths and lines per lesson; sentence lines
-(one or more whole sentences of the sentence file, 8 to 36 characters)
-from lesson 41 on and in the last 16 lessons; distinct sentences and the
-most uses of one; how often and how far apart the characters come back
-inside words or sentences; the share of typed characters on each
-lesson's chart (its hand order); and, with EDICT and mecab, the word
+(each one line of the sentence file) from lesson 41 on, in the last 16
+lessons and by ranges of lessons, and the lessons from 12 on that end in
+none; the sentences drilled, of the file, and the most uses of one; how
+often and how far apart the characters come back inside words or
+sentences; the share of typed characters on each lesson's chart (its
+hand order); the first lesson of the kanji of each level (median, last,
+and those past their lesson); and, with EDICT, the share of the word
+lines' words that EDICT marks common (P) and, with mecab, the word
 tokens that are kana spellings of words written in kanji. --lessons adds
 a line per lesson.
 """

@@ -1,18 +1,16 @@
 // The plan of the course: which characters each teaching lesson brings.
-// The plan depends on the key pairs alone, so that any table gets a
-// course: the cells are grouped by hand order, the rows of the two
-// strokes and whether a stroke needs the index finger's stretch to the
-// inner column, and the groups are taught from the easiest to the hardest
-// by the cost model (cost.cpp), which is the one that tools/mktable.py
-// places the bundled table's characters by. So with the bundled table the
-// most frequent characters come first. Within the groups of a hand order
-// the characters come in the order of their counts in running text, when
-// counts are given.
+// A learner reads everyday text first, whatever table types it, so the
+// order comes from the characters, not from their cells: the comma
+// first, since word lines need it, then the order of the counts of
+// everyday text, except that the characters of the levels file come by
+// their lessons (level 1 by lesson 30, level 2 by lesson 70: the kanji
+// of the first school grades). Without counts, the cells' ease by the
+// cost model (cost.cpp) stands for them. The cells are still grouped by
+// hand order, rows and columns, for the lessons' titles.
 //
 // A lesson shows one hand order on its chart, so it teaches characters of
-// one hand order. The first lesson alone takes the most frequent
-// characters of both alternating orders on the home rows: they are what
-// every line needs. The returns of what is taught are review.cpp's.
+// one hand order, the first lesson too: a learner cannot find keys that
+// are on no chart. The returns of what is taught are review.cpp's.
 #include "mkbook/course.h"
 #include "mkbook/mkbookmsg.h"
 #include "table/table.h"
