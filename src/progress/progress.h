@@ -10,6 +10,11 @@
 //     failure and puts it back at the first interval;
 //   - its interval grows one step only on its first success on a day on
 //     which it is due; other successes change nothing;
+//   - a character shown by Ctrl-] while its line was answered counts as
+//     missed there: the keys were read, not recalled;
+//   - typed whole but slowly (see slowrecall), it keeps its interval: on a day on
+//     which it is due, the interval starts again from that day, one step
+//     no higher; a slow character is put in a review after the due ones;
 //   - it is due once its interval has passed since the day of its last
 //     step. Days are local calendar days.
 // Records whose key pair no longer types the recorded character (the table
@@ -53,7 +58,12 @@ struct cellstate {
     std::int8_t level = -1;            // index into intervals; -1: never met
     std::int32_t stepday = 0;          // day of the last step
     std::int64_t lastmiss = 0;         // clock time of the last failure, 0: none
+    bool slow = false;                 // its last occurrence was typed whole, slowly
 };
+
+// What a character is to the learner on a day, for the pictures of the
+// table: in the order a learner should care, a due character first.
+enum class charstate : std::uint8_t { untaught, learning, mastered, due, slow };
 
 // The passes of one lesson name, as the log records them.
 struct lessonpasses {
@@ -82,6 +92,7 @@ std::int32_t ymdof(std::int32_t day);
 // The learner's day-by-day steps; the log reader calls these in log order.
 void schedulemiss(learner &l, int cell, std::int32_t day, std::int64_t t);
 void schedulewhole(learner &l, int cell, std::int32_t day);
+void scheduleslow(learner &l, int cell, std::int32_t day);
 void schedulepass(learner &l, const std::string &lesson, std::int32_t day, std::int64_t keys,
                   std::int64_t errors, bool interrupted);
 
@@ -104,7 +115,17 @@ struct progress {
     std::size_t next = 0;
     std::vector<bool> taughtcell;      // ncells entries
     std::vector<std::int16_t> duecells;  // most urgent first
+    // Taught, not due, and typed whole but slowly the last time; in the
+    // cell order.
+    std::vector<std::int16_t> slowcells;
+    std::size_t slow = 0;
+    std::vector<charstate> state;      // ncells entries
 };
+
+// The state of a cell on the day progress was assessed for. A due
+// character is due even when it was slow; a slow one is neither learning
+// nor mastered in the picture, though it is counted as one of them.
+charstate stateof(const progress &p, int cell);
 
 // Mastery: a pass not ended by Ctrl-C, with keys > 0 and
 // errors * 1000 <= keys * tenths (tenths of a percent).
