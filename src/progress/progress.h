@@ -33,9 +33,9 @@ constexpr int ncells = nkeys * nkeys;
 constexpr std::array<std::int32_t, 7> intervals = {1, 2, 4, 8, 16, 32, 64};
 // A character whose interval is 16 days or more is mastered.
 constexpr int masteredlevel = 4;
-// The lesson name varku is given for a review; the slash keeps it apart
-// from every name a book header can give.
-inline constexpr char reviewname[] = "./review";
+// The lesson name varku is given for a review: the file of that name that
+// varku-next writes in the state folder, where varku runs and looks first.
+inline constexpr char reviewname[] = "review";
 
 struct courselesson {
     std::string name;                  // as its book header gives it
