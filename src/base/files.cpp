@@ -26,6 +26,23 @@ void uselibdir()
     libdir = dir != nullptr ? dir : installlibdir;
 }
 
+std::string statedir()
+{
+    const char *xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return std::string(xdg) + "/varku";
+    const char *home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return "";
+    return std::string(home) + "/.local/state/varku";
+}
+
+bool isdefaultlog(const std::string &path)
+{
+    std::string dir = statedir();
+    return !dir.empty() && path == dir + "/log";
+}
+
 // Anything else that opens (a device such as /dev/zero, a terminal) is no
 // text: it could be read for ever with the keyboard raw, so the program
 // ends with a message instead. The open neither waits for a device nor

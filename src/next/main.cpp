@@ -136,7 +136,8 @@ static void readhistory(const std::string &path, const course &c, learner &l)
 {
     l = learner{};
     // A FIFO without a writer reads as empty instead of holding us.
-    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int nofollow = isdefaultlog(path) ? O_NOFOLLOW : 0;
+    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC | nofollow);
     if (fd < 0 && errno == ENOENT)
         return;
     if (fd < 0)
@@ -331,6 +332,10 @@ int main(int argc, char **argv)
     std::string log = logpath(o.log);
     if (log.empty() || (dir.empty() && !o.plan))
         fail(msgnohome);
+    // varku runs in the folder and reads its table and lessons there first.
+    std::string why = distrust(dir);
+    if (!why.empty())
+        fail("", why);
 
     course c;
     std::string err;
@@ -358,8 +363,12 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    if (!makestatedir(dir))
+    if (!makestatedir(dir)) {
+        why = distrust(dir);
+        if (!why.empty())
+            fail("", why);
         fail(msgstatedir, dir, errno);
+    }
     std::string chosen = p.due > 0 ? preparereview(c, p, dir) : lessonline(c.lessons[p.next], l, o.mastery);
     if (!writeout(chosen, false))
         fail(msgwrite, "", errno);

@@ -21,6 +21,7 @@
 // was rebuilt) are passed over.
 #pragma once
 
+#include "base/base.h"
 #include "table/table.h"
 
 #include <array>
@@ -136,11 +137,15 @@ progress assess(const course &c, const learner &l, std::int32_t today, std::int3
 // day number and the count so far.
 std::vector<std::pair<std::int32_t, std::size_t>> taughtbyday(const course &c, const learner &l);
 
-// The folder varku-next keeps the learner's files in:
-// $XDG_STATE_HOME/varku, else ~/.local/state/varku; empty without HOME.
-std::string statedir();
+// The folder varku-next keeps the learner's files in is statedir()
+// (base/base.h).
 // The log named (may be null), else VARKULOG, else the state folder's log.
 std::string logpath(const char *named);
 // Creates the state folder (and the ones above it) with mode 0700; false
-// with errno set on failure.
+// with errno set on failure, EPERM when distrust refuses what is there.
 bool makestatedir(const std::string &dir);
+// Why the state folder may not be used: it, or the link that stands for
+// it, is another user's, or others can write in it, or it is no folder.
+// Empty when it may, or does not exist yet. A table, lesson or log in a
+// refused folder is never read.
+std::string distrust(const std::string &dir);

@@ -32,10 +32,12 @@ courseview courseprogress(const std::string &path)
     course c;
     std::string err;
     uselibdir();
-    if (!readcourse(c, statedir(), err))
+    // A table in a state folder that is not the learner's own is not read.
+    std::string dir = statedir();
+    if (!readcourse(c, distrust(dir).empty() ? dir : "", err))
         return v;
     learner l;
-    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC | (isdefaultlog(path) ? O_NOFOLLOW : 0));
     if (fd >= 0) {
         bool ok = readprogress(fd, c, l);
         close(fd);

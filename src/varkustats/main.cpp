@@ -116,7 +116,13 @@ int main(int argc, char **argv)
     // FIFO without a writer reads as an empty log instead of hanging, and
     // a slow writer is still waited for.
     logstats st;
-    int fd = openunblocked(o.log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!o.named) {
+        std::string why = distrust(statedir());
+        if (!why.empty())
+            fail(why.c_str(), nullptr, nullptr);
+    }
+    int nofollow = isdefaultlog(o.log) ? O_NOFOLLOW : 0;
+    int fd = openunblocked(o.log.c_str(), O_RDONLY | O_CLOEXEC | nofollow);
     if (fd < 0 && (errno != ENOENT || o.named))
         fail("cannot open ", o.log.c_str(), std::strerror(errno));
     if (fd >= 0) {

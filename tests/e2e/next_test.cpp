@@ -447,6 +447,70 @@ TEST_F(nextrun, whatcannotbefoundorwrittenisnamed)
     EXPECT_EQ(full.output, "varku-next: cannot write to the standard output: No space left on device\n");
 }
 
+// A state folder that others can write in is refused before anything in
+// it is read (its table would end the run with a message of its own), and
+// a link planted as the folder's log is never followed, by varku nor by
+// the readers: the file it points to stays as it was.
+TEST_F(nextrun, astatefolderopentoothersoralinkasitslogisrefused)
+{
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    ASSERT_EQ(unlink(log.c_str()), 0);
+    writefile(state + "/zekin.tbl", "not a table\n");
+    ASSERT_EQ(chmod(state.c_str(), 0777), 0);
+    const std::string refused = "refusing the state folder " + state +
+                                ": others can write in it (mode 0777); chmod go-w it if it is yours\n";
+    struct row {
+        std::vector<std::string> args;
+        std::string bin, says;
+    };
+    const row open[] = {
+        {{"--plan"}, nextbin, "varku-next: " + refused},
+        {{}, nextbin, "varku-next: " + refused},
+        {{}, statsbin, "varku-stats: " + refused},
+    };
+    for (const row &r : open) {
+        cmdresult out = command(r.args, "2000-01-01", {}, r.bin);
+        EXPECT_EQ(out.status, 1) << r.bin;
+        EXPECT_EQ(out.output, r.says) << r.bin;
+    }
+    unlink((state + "/zekin.tbl").c_str());
+    ASSERT_EQ(chmod(state.c_str(), 0700), 0);
+
+    const std::string target = dir + "/bashrc", text = "export PS1='$ '\n";
+    writefile(target, text);
+    ASSERT_EQ(symlink(target.c_str(), log.c_str()), 0);
+    const std::string loop = log + ": Too many levels of symbolic links\n";
+    const row linked[] = {
+        {{"--plan"}, nextbin, "varku-next: cannot open the log " + loop},
+        {{}, nextbin, "varku-next: cannot open the log " + loop},
+        {{}, statsbin, "varku-stats: cannot open " + loop},
+    };
+    for (const row &r : linked) {
+        cmdresult out = command(r.args, "2000-01-01", {}, r.bin);
+        EXPECT_EQ(out.status, 1) << r.bin;
+        EXPECT_EQ(out.output, r.says) << r.bin;
+    }
+    // varku given the folder's log, as varku-next gives it.
+    ptyrun r;
+    r.path = VARKU_BIN;
+    r.args = {"1"};
+    r.dir = dir;
+    r.env = env();
+    r.env["VARKULOG"] = log;
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_NE(out.output.find("varku: cannot open the practice log " + log + ": Too many levels of symbolic links"),
+              std::string::npos)
+        << describe(out);
+    EXPECT_EQ(slurp(target), text);
+
+    // A log of the learner's own naming may be a link: that is their choice.
+    const std::string mine = dir + "/mine.log";
+    ASSERT_EQ(symlink(target.c_str(), mine.c_str()), 0);
+    cmdresult named = command({"--plan", mine});
+    EXPECT_EQ(named.status, 0) << named.output;
+}
+
 // -s and -c are passed on: a blank ends each answer.
 TEST_F(nextrun, optionsarepassedontovarku)
 {
