@@ -511,6 +511,26 @@ TEST_F(nextrun, astatefolderopentoothersoralinkasitslogisrefused)
     EXPECT_EQ(named.status, 0) << named.output;
 }
 
+// The book saved in UTF-8 is drilled by varku, and the readers see the
+// same course in it.
+TEST_F(nextrun, abookinutf8isthesamecoursetothereaders)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << noclock;
+    cmdresult conv = ::command("cd '" + dir + "' && iconv -f CP932 -t UTF-8 OKKRATXT >book && mv book OKKRATXT");
+    ASSERT_EQ(conv.status, 0) << conv.output;
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    cmdresult p = plan();
+    EXPECT_EQ(p.output, "Lessons mastered: 1 of 3 (a pass with at most 3 % errors)\n"
+                        "Characters taught: 4 (learning 4, mastered 0)\n"
+                        "Interval in days:   1   2   4   8  16  32  64\n"
+                        "Characters:         4   0   0   0   0   0   0\n"
+                        "Due today: 0\n"
+                        "next: lesson 2\n");
+    cmdresult stats = command({}, "2000-01-02", {}, statsbin);
+    EXPECT_NE(stats.output.find("characters learned   4\n"), std::string::npos) << stats.output;
+}
+
 // -s and -c are passed on: a blank ends each answer.
 TEST_F(nextrun, optionsarepassedontovarku)
 {
