@@ -26,6 +26,13 @@ bool isdefaultlog(const std::string &path);
 // The file search: "~" expanded, then the plain name, then the library
 // directory. A directory is not a file.
 FILE *findfile(const char *name, const char *mode);
+// Replaces the file at path with text whole, or leaves it as it was: the
+// text goes to a hidden temporary file in the same folder, is flushed to
+// the disk and renamed over it; on failure the temporary file goes. A
+// link is followed, so that the link stays; a device or a FIFO, which
+// holds nothing to keep, is written in place. The new file gets mode less
+// the umask. False with errno set.
+bool replacefile(const std::string &path, const std::string &text, unsigned mode);
 // Allocation that ends the program when memory is exhausted.
 void *getmem(std::size_t size);
 
