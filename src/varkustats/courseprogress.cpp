@@ -46,7 +46,10 @@ courseview courseprogress(const std::string &path)
     }
     std::int32_t today = dayof(static_cast<std::int64_t>(std::time(nullptr)));
     v.found = true;
-    v.text = section(c, assess(c, l, today, defaultmastery));
+    progress p = assess(c, l, today, defaultmastery);
+    v.text = section(c, p);
+    for (int cell = 0; cell < ncells; cell++)
+        v.states.push_back(static_cast<std::uint8_t>(stateof(p, cell)));
     for (const auto &[day, n] : taughtbyday(c, l))
         v.learned.emplace_back(ymdof(day), n);
     return v;

@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     out = tocharset(out, codeset != nullptr ? codeset : "CP932");
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (o.svg != nullptr)
-        writesvg(o.svg, svgchart(st, cv.learned));
+        writesvg(o.svg, svgchart(st, cv.learned, cv.states));
     if (std::fflush(stdout) != 0)
         return 1;
     return 0;
