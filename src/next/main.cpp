@@ -306,7 +306,7 @@ static const lessonpasses *newpass(const learner &l, const std::string &name, st
 static std::string preparereview(const course &c, const progress &p, const std::string &dir)
 {
     review r = makereview(c, p);
-    std::string path = dir + "/review";
+    std::string path = dir + "/" + reviewname;
     if (!writereview(path, r))
         fail(msgwritereview, path, errno);
     if (r.covered < p.due)

@@ -6,6 +6,7 @@
 // the characters varku will show. Of two headers of one name the first
 // counts, as in varku.
 #include "progress/progress.h"
+#include "progress/progressmsg.h"
 #include "base/base.h"
 #include "lesson/fromutf8.h"
 #include "term/sys.h"
@@ -190,7 +191,7 @@ bool readcourse(course &c, const std::string &dir, std::string &err)
 {
     FILE *table = openfrom(dir, "zekin.tbl");
     if (table == nullptr) {
-        err = "cannot find the stroke table zekin.tbl in " + std::string(libdir);
+        err = msgnotable + std::string(libdir);
         return false;
     }
     readstrokes(table, "zekin.tbl");
@@ -200,7 +201,7 @@ bool readcourse(course &c, const std::string &dir, std::string &err)
     FILE *book = findfile(c.bookpath.c_str(), "r");
     if (book == nullptr) {
         // A directory opens, and is passed over without an errno of its own.
-        err = "cannot open the course " + c.bookpath + ": " + std::strerror(errno != 0 ? errno : EISDIR);
+        err = msgopencourse + c.bookpath + ": " + std::strerror(errno != 0 ? errno : EISDIR);
         return false;
     }
     static textfile tf;
@@ -210,7 +211,7 @@ bool readcourse(course &c, const std::string &dir, std::string &err)
     int readerr = errno;
     std::fclose(book);
     if (failed) {
-        err = "cannot read the course " + c.bookpath + ": " + std::strerror(readerr);
+        err = msgreadcourse + c.bookpath + ": " + std::strerror(readerr);
         return false;
     }
     return true;

@@ -1,5 +1,10 @@
-// The texts of the learner's progress: the state folder refused.
+// The texts of the learner's progress: the course not found or read, the
+// state folder refused.
 #pragma once
+
+inline constexpr char msgnotable[] = "cannot find the stroke table zekin.tbl in ";
+inline constexpr char msgopencourse[] = "cannot open the course ";
+inline constexpr char msgreadcourse[] = "cannot read the course ";
 
 inline constexpr char msgrefused[] = "refusing the state folder ";
 inline constexpr char msgnotyours[] = ": it belongs to another user (uid %lu)";
