@@ -25,9 +25,8 @@ inline constexpr unsigned char unheldbyte = 0xFF;
 
 // Appends the UTF-8 line in the table's encoding (euc: EUC-JP-MS, else
 // CP932) to out, and the code points of the characters written as the
-// two unheld bytes to unheld, in order. False when the converter cannot
-// be had.
-bool fromutf8(const std::string &in, bool euc, std::string &out, std::vector<std::uint32_t> &unheld);
+// two unheld bytes to unheld, in order.
+void fromutf8(const std::string &in, bool euc, std::string &out, std::vector<std::uint32_t> &unheld);
 
 // Where the pieces of a lesson source come from: the file as it is, or,
 // once it proved to be UTF-8, its lines converted into the table's

@@ -1,7 +1,7 @@
 // Escaping of the log's fields. The writer and the reader must agree byte
 // for byte, which is why both live here.
 #include "log/logread.h"
-#include "term/console.h"
+#include "base/utf8.h"
 
 static const char hexdigits[] = "0123456789abcdef";
 

@@ -32,7 +32,7 @@
 #include <vector>
 
 inline constexpr char logmagic[] = "varku-log";
-inline constexpr int logversion = 1;
+inline constexpr int logversion = 2;
 inline constexpr int layoutkeys = 40;
 // The keys of an answer at most, and so of a line record's KEYS and ERRORS.
 inline constexpr std::int64_t maxlinekeys = 126;

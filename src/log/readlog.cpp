@@ -4,6 +4,7 @@
 // The lines come from loglines and parserecord (records.cpp); what is
 // summed here is only what the reports need.
 #include "log/logread.h"
+#include "base/utf8.h"
 
 #include <array>
 #include <cerrno>
@@ -228,24 +229,6 @@ static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
     noteother(r.others, otherkey(code, cell), whole);
 }
 
-// One character of the model text: its length and code point, or 0 when
-// the bytes are no UTF-8 at all.
-static std::size_t nextchar(const unsigned char *s, std::size_t n, std::uint32_t &code)
-{
-    unsigned char c = s[0];
-    std::size_t len = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
-    if (len == 0 || len > n)
-        return 0;
-    std::uint32_t cp = len == 1 ? c : c & (0x7fu >> len);
-    for (std::size_t i = 1; i < len; i++) {
-        if ((s[i] & 0xc0) != 0x80)
-            return 0;
-        cp = cp << 6 | (s[i] & 0x3fu);
-    }
-    code = cp;
-    return len;
-}
-
 // Pairs the characters of the model text with the stroke pairs, checking
 // that the two fields tell the same line. Counts nothing when they do not.
 static bool countline(reader &r, const layoutpos *rl, std::string_view textfield,
@@ -273,15 +256,7 @@ static bool countline(reader &r, const layoutpos *rl, std::string_view textfield
         }
         if (p1 >= 0 && p2 >= 0) {
             std::uint32_t cp = 0;
-            std::size_t len = 0;
-            // Kanji and kana take three bytes: the case worth a shortcut.
-            if (tlen - at >= 3 && (text[at] & 0xf0) == 0xe0 && (text[at + 1] & 0xc0) == 0x80 &&
-                (text[at + 2] & 0xc0) == 0x80) {
-                cp = (text[at] & 0x0fu) << 12 | (text[at + 1] & 0x3fu) << 6 | (text[at + 2] & 0x3fu);
-                len = 3;
-            } else if (at < tlen) {
-                len = nextchar(text + at, tlen - at, cp);
-            }
+            std::size_t len = utf8decode(text + at, tlen - at, cp);
             if (len == 0 || nhits == hits.size())
                 return false;
             hits[nhits++] = hit{static_cast<std::int16_t>(p1 * layoutkeys + p2), whole[u] == '1', cp};

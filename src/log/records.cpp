@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 constexpr std::size_t blocksize = 1 << 20;
-constexpr int maxfields = 12;
+constexpr int maxfields = 14;
 
 loglines::loglines(int descriptor) : fd(descriptor), buf(blocksize) {}
 
@@ -141,7 +141,7 @@ static bool validlayout(std::string_view layout)
 
 static bool header(const fields &fs, headerrecord &h)
 {
-    if (fs.n != 3 || !number(fs[1], h.version) || h.version != logversion)
+    if (fs.n != 3 || !number(fs[1], h.version) || h.version < 1 || h.version > logversion)
         return false;
     h.layoutname = fs[2];
     return true;
@@ -160,7 +160,7 @@ static bool run(const fields &fs, runrecord &r)
 
 static bool line(const fields &fs, linerecord &l)
 {
-    if (fs.n != 11 || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
+    if ((fs.n != 11 && fs.n != 13) || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
         !number(fs[8], l.seconds) || !number(fs[9], l.millis) || !intime(l.time) ||
         !within(l.errors, maxlinekeys) || !within(l.millis, maxmillis))
         return false;

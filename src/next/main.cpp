@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -317,6 +318,8 @@ static std::string preparereview(const course &c, const progress &p, const std::
 int main(int argc, char **argv)
 {
     openstdfds();
+    // The character type alone: figures keep their point under any locale.
+    std::setlocale(LC_CTYPE, "");
     options o;
     readoptions(argc, argv, o);
     uselibdir();

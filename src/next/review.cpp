@@ -87,11 +87,6 @@ static void take(review &r, candidate &cd, std::vector<bool> &wanted)
         }
 }
 
-static char handof(int key)
-{
-    return key % 10 < 5 ? 'L' : 'R';
-}
-
 // The chart shows one hand order; the one most of the review's due
 // characters are typed in puts the most of them on it.
 static void handorder(review &r, const progress &p, const std::vector<bool> &left)
@@ -101,7 +96,7 @@ static void handorder(review &r, const progress &p, const std::vector<bool> &lef
     for (std::int16_t cell : p.duecells) {
         if (left[static_cast<std::size_t>(cell)])
             continue;
-        char h1 = handof(cell / nkeys), h2 = handof(cell % nkeys);
+        char h1 = "LR"[handof(cell / nkeys)], h2 = "LR"[handof(cell % nkeys)];
         for (std::size_t o = 0; o < 4; o++)
             if (orders[o][0] == h1 && orders[o][1] == h2)
                 count[o]++;

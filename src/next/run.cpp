@@ -18,14 +18,16 @@
 
 std::string varkupath(const std::string &layoutname, std::string &looked)
 {
-    const std::string name = layoutname == "dvorak" ? "varku-dvorak" : "varku";
-    looked = name;
+    // A log of no run yet, or of a layout this build does not know, is
+    // drilled on the first layout.
+    const keylayoutrow *row = findlayout(layoutname);
+    looked = row != nullptr ? row->program : keylayouts[0].program;
     std::string self(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
     if (n <= 0 || static_cast<std::size_t>(n) == self.size())
         return "";
     self.resize(static_cast<std::size_t>(n));
-    looked = self.substr(0, self.rfind('/') + 1) + name;
+    looked = self.substr(0, self.rfind('/') + 1) + looked;
     if (access(looked.c_str(), X_OK) != 0)
         return "";
     return looked;

@@ -6,6 +6,7 @@
 // varku-stats passes them over.
 #include "progress/progress.h"
 #include "log/logread.h"
+#include "base/utf8.h"
 
 #include <cerrno>
 #include <string_view>
@@ -34,26 +35,6 @@ static bool addpass(historyreader &r, const passrecord &pr)
         return false;
     schedulepass(r.l, std::string(lesson), dayof(pr.time), pr.keys, pr.errors, pr.interrupted);
     return true;
-}
-
-// One character of UTF-8 text: its length and code point, 0 for none.
-static std::size_t nextchar(std::string_view s, std::size_t at, std::uint32_t &code)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(s.data()) + at;
-    std::size_t left = s.size() - at;
-    if (left == 0)
-        return 0;
-    std::size_t len = u[0] < 0x80 ? 1 : u[0] >= 0xf0 ? 4 : u[0] >= 0xe0 ? 3 : u[0] >= 0xc0 ? 2 : 0;
-    if (len == 0 || len > left)
-        return 0;
-    std::uint32_t cp = len == 1 ? u[0] : u[0] & (0x7fu >> len);
-    for (std::size_t i = 1; i < len; i++) {
-        if ((u[i] & 0xc0) != 0x80)
-            return 0;
-        cp = cp << 6 | (u[i] & 0x3fu);
-    }
-    code = cp;
-    return len;
 }
 
 struct linehit {
@@ -89,7 +70,7 @@ static bool linehits(const layoutpos *rk, std::string_view text, std::string_vie
         if (text.size() - at >= 3 && (t[0] & 0xf0) == 0xe0 && (t[1] & 0xc0) == 0x80 && (t[2] & 0xc0) == 0x80) {
             code = (t[0] & 0x0fu) << 12 | (t[1] & 0x3fu) << 6 | (t[2] & 0x3fu);
             len = 3;
-        } else if ((len = nextchar(text, at, code)) == 0) {
+        } else if ((len = utf8decode(reinterpret_cast<const unsigned char *>(text.data()) + at, text.size() - at, code)) == 0) {
             return false;
         }
         at += len;

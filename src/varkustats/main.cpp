@@ -3,9 +3,10 @@
 #include "varkustats/varkustats.h"
 #include "varkustats/courseprogress.h"
 #include "progress/progress.h"
-#include "term/console.h"
+#include "term/charset.h"
 #include "term/sys.h"
 
+#include <clocale>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +118,8 @@ static void refuseoverlog(const char *svg, int logfd, const char *log)
 int main(int argc, char **argv)
 {
     openstdfds();
+    // The character type alone: figures keep their point under any locale.
+    std::setlocale(LC_CTYPE, "");
     options o;
     readoptions(argc, argv, o);
     // The default log not made yet is a history with nothing in it, as
@@ -165,7 +168,7 @@ int main(int argc, char **argv)
     }
     // The charset varku writes on this terminal: the locale variables name
     // UTF-8 or EUC-JP, else Shift_JIS goes out as it is.
-    const char *codeset = outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    const char *codeset = envcodeset();
     out = tocharset(out, codeset != nullptr ? codeset : "CP932");
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (o.svg != nullptr)

@@ -327,7 +327,7 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
         << describe(out);
     EXPECT_NE(out.output.find("Lesson 1: 0.0 % errors, mastered (pass mark 3 %)\r\n"), std::string::npos) << describe(out);
     std::string text = slurp(log);
-    EXPECT_EQ(text.substr(0, 20), "varku-log\t1\tqwerty\nR") << text;
+    EXPECT_EQ(text.substr(0, 20), "varku-log\t2\tqwerty\nR") << text;
     EXPECT_EQ(count(text, "\n"), 5u) << "the header, the run, two lines and the pass\n" << text;
     EXPECT_NE(text.find("\nP\t946728000\t"), std::string::npos) << text;
     struct stat st;
@@ -618,7 +618,7 @@ TEST_F(nextrun, alessonfilethatwouldshadowthebooksaysso)
                                   "the course; rename it or run varku yourself"),
                   std::string::npos)
             << describe(out);
-        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run";
+        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run" << "\n" << describe(out);
         unlink((at + "/2").c_str());
     }
 }
@@ -720,7 +720,9 @@ TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
     for (const row &w : rows) {
         unlink(log.c_str());
         procstate atstop, parentatstop;
-        ptystep stop = waitfor(line1, w.keys);
+        // The first character is read before the stop, which then comes
+        // in the middle of the answer.
+        ptystep stop = keysread(line1, w.keys);
         stop.signal = w.signal;
         if (w.tovarku)
             stop.call = [&] { kill(varkuin(state), SIGTSTP); };
@@ -737,6 +739,7 @@ TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
         r.dir = dir;
         r.env = env();
         r.jobcontrol = true;
+        r.reader = [this] { return varkuin(state); };
         r.steps = {waitfor(prompt, "\r"), stop, look, sendsignal(SIGCONT), waitfor(clear), waitfor(line1, rest)};
         ptyresult out = runpty(r);
         EXPECT_EQ(out.status, 0) << w.what << "\n" << describe(out);
@@ -791,8 +794,11 @@ TEST_F(nextrun, varkustatsshowsthecourseprogress)
     std::string text = slurp(log);
     std::size_t at = text.find("\nL\t") + 1, end = text.find('\n', at);
     std::string line = text.substr(at, end - at);
-    std::size_t millis = line.rfind('\t', line.rfind('\t') - 1);
-    line.replace(millis + 1, line.rfind('\t') - millis - 1, "1500");
+    // MILLIS, the tenth field
+    std::size_t millis = 0;
+    for (int f = 0; f < 9; f++)
+        millis = line.find('\t', millis) + 1;
+    line.replace(millis, line.find('\t', millis) - millis, "1500");
     std::ofstream(log, std::ios::app) << line << "\n";
     std::string svg = dir + "/chart.svg";
     cmdresult out = command({"--svg", svg}, "2000-01-02", {}, statsbin);
