@@ -473,6 +473,13 @@ TEST_F(nextrun, astatefolderopentoothersoralinkasitslogisrefused)
         EXPECT_EQ(out.status, 1) << r.bin;
         EXPECT_EQ(out.output, r.says) << r.bin;
     }
+    // A log named elsewhere is read, and the course with the library's
+    // table, not the refused folder's.
+    writefile(dir + "/elsewhere.log", "");
+    cmdresult elsewhere = command({dir + "/elsewhere.log"}, "2000-01-01", {}, statsbin);
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.output;
+    EXPECT_NE(elsewhere.output.find("Course progress (" + dir + "/OKKRATXT)"), std::string::npos)
+        << elsewhere.output;
     unlink((state + "/zekin.tbl").c_str());
     ASSERT_EQ(chmod(state.c_str(), 0700), 0);
 
