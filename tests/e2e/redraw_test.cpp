@@ -298,6 +298,29 @@ TEST_F(redrawtest, astopfromoutsideisdrawnagain)
     expectwholeanswers(out);
 }
 
+// SIGSTOP cannot be caught: varku learns of it only when it goes on, to a
+// terminal that the shell has made its own again (canonical, echoing).
+// Going on takes the raw mode again and draws the screen again: the keys
+// after it are read one by one, unechoed.
+TEST_F(redrawtest, anuncatchablestopisdrawnagainandrawagain)
+{
+    ptystep stop = stopped(sendsignal(SIGSTOP));
+    stop.shellmodes = true;
+    ptyrun r = base({"a"}, {waitfor(prompt), stop, sendsignal(SIGCONT),
+                            [] { ptystep s = waitfor(prompt); s.snapshot = true; return s; }(),
+                            waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
+    r.jobcontrol = true;
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    ASSERT_EQ(out.snapshots.size(), 2u);
+    EXPECT_EQ(out.snapshots[1].c_lflag & (ICANON | ECHO | ISIG), 0u) << describe(out);
+    EXPECT_EQ(count(out.output, clear), 2u) << describe(out);
+    EXPECT_EQ(count(out.output, "Lesson " + cyan + "a" + normal + " " + prompt), 2u) << describe(out);
+    EXPECT_EQ(count(out.output, l1keys), 0u) << "keys echoed\n" << describe(out);
+    expectwholeanswers(out);
+    EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
 // Started with stops ignored, Ctrl-Z is dropped: no stop, no key. So it
 // is when the keys come from a pipe, which is no keyboard.
 TEST_F(redrawtest, ctrlzisdroppedwhenstopsareignored)
