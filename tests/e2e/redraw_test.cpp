@@ -219,6 +219,27 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
     std::string beforegrown = out.output.substr(0, out.output.rfind(header));
     std::vector<std::string> small = lastscreen(beforegrown.substr(0, beforegrown.rfind(clear)), 20);
     EXPECT_EQ(small[0].rfind(toosmall, 0), 0u) << small[0];
+    // It says that the run waits, not that it must be started again.
+    const std::string waits = "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xdc\x82\xb7. 80\x8c\x85, 24\x8ds\x88\xc8\x8f\xe3\x82\xc9\x82\xc8\x82\xe9\x82\xdc\x82\xc5\x91\xd2\x82\xbf\x82\xdc\x82\xb7.";
+    EXPECT_EQ(small[0].substr(0, waits.size()), waits) << small[0];
+}
+
+// Started in a window too small, varku says so, that it must be started
+// in a larger one, and ends with status 1 before it draws anything.
+TEST_F(redrawtest, startinginatoosmallwindowendswithstatusone)
+{
+    // 画面が小さすぎます. 80桁, 24行以上の画面で起動して下さい.
+    const std::string refused = toosmall + "\x82\xdc\x82\xb7. " + yellow + "80" + normal + "\x8c\x85, " + yellow +
+                                "24" + normal + "\x8ds\x88\xc8\x8f\xe3\x82\xcc\x89\xe6\x96\xca\x82\xc5"
+                                "\x8bN\x93\xae\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2.\r\n";
+    for (int rows : {23, 20}) {
+        ptyrun r = base({"a"}, {});
+        r.rows = rows;
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, 1) << describe(out);
+        EXPECT_NE(out.output.find(refused), std::string::npos) << describe(out);
+        EXPECT_EQ(out.output.find(clear), std::string::npos) << describe(out);
+    }
 }
 
 // The wait for a larger window in the middle of an answer is not the
@@ -319,6 +340,31 @@ TEST_F(redrawtest, anuncatchablestopisdrawnagainandrawagain)
     EXPECT_EQ(count(out.output, l1keys), 0u) << "keys echoed\n" << describe(out);
     expectwholeanswers(out);
     EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+// A lesson with a character that no cell holds ends the run at once, with
+// the screen just cleared for the chart: the message stands in the work
+// area, and what the shell writes next comes below it rather than
+// scrolling it off the top.
+TEST_F(redrawtest, theuntypablemessagestaysabovetheshellsnextline)
+{
+    write("untypable", "%RL\n" + l1 + "\x95\x5c\n");
+    ptyrun r = base({}, {});
+    r.path = "/bin/sh";
+    r.args = {"-c", VARKU_BIN " untypable; echo status $?"};
+    r.env["TERM"] = "xterm";
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::vector<std::string> screen = screenof(out.output, 24, 80);
+    int message = -1, status = -1;
+    for (int row = 0; row < 24; row++) {
+        if (screen[row].rfind("'\x95\x5c' ", 0) == 0)
+            message = row;
+        if (screen[row].rfind("status 1", 0) == 0)
+            status = row;
+    }
+    EXPECT_GE(message, 0) << "the message scrolled away\n" << describe(out);
+    EXPECT_EQ(status, message + 2) << describe(out);
 }
 
 // Started with stops ignored, Ctrl-Z is dropped: no stop, no key. So it
