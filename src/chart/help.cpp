@@ -61,11 +61,19 @@ static void pauseline()
     putstr(NORMAL);
 }
 
+// The lines of one part of the text, from its first line up to the pause
+// (or the end) after it.
+static void helppart(const char *const *from, const char *const *to)
+{
+    for (const char *const *l = from; l != to; l++)
+        helpline(*l);
+}
+
 // Waits for Return or line feed; Ctrl-C (or 255) ends the program without
 // another byte. The next part then starts right below the chart again.
-// A screen drawn again meanwhile shows the chart and the prompt, not the
-// part above it.
-static void helppause()
+// A screen drawn again meanwhile shows the chart, the part above the
+// prompt and the prompt.
+static void helppause(const char *const *part, const char *const *pause)
 {
     pauseline();
     for (;;) {
@@ -74,6 +82,7 @@ static void helppause()
             if (redrawscreen() < 0)
                 fatal();
             moveto(0, scrolltop);
+            helppart(part, pause);
             pauseline();
             continue;
         }
@@ -86,7 +95,7 @@ static void helppause()
     dellines(static_cast<std::int16_t>(workrow - scrolltop));
 }
 
-// The keys of the layout in use at those positions.
+// The example lines in the keys of the layout in use.
 static void examplekeys(char *line, const unsigned char *pos, std::size_t n)
 {
     for (std::size_t i = 0; i < n; i++)
@@ -102,10 +111,13 @@ void showhelp()
     chartregion();
     showchart(examplelesson);
     moveto(0, scrolltop);
+    const char *const *part = helptext;
     for (const char *const *l = helptext; *l != nullptr; l++) {
-        if (**l == '\0')
-            helppause();
-        else
+        if (**l == '\0') {
+            helppause(part, l);
+            part = l + 1;
+        } else {
             helpline(*l);
+        }
     }
 }

@@ -171,6 +171,31 @@ TEST_F(help, interruptatfirstpause)
     }
 }
 
+// A screen lost at a pause (a resize, a stop) is drawn again whole: the
+// chart, then the part of the text above the pause, then the pause.
+TEST_F(help, lostscreenatapauseshowsthepageagain)
+{
+    for (std::size_t at : {0u, 1u}) {
+        SCOPED_TRACE(at);
+        chartshown(nullptr);
+        fakekeys("\r\r\r\r");
+        fakelost(at);
+        fakeoutput();
+        EXPECT_EQ(fatalstatus(showhelp), -1);
+        std::string out = fakeoutput();
+        std::size_t again = out.find("<cl>", 1);
+        ASSERT_NE(again, std::string::npos) << out;
+        std::string redrawn = out.substr(again);
+        // the page: lines 0-2 before the first pause, 4-7 before the second
+        std::string page = "<17,0>";
+        for (std::size_t l = at == 0 ? 0 : 4; helputf8[l][0] != '\0'; l++)
+            page += sjis(helputf8[l]) + "\n";
+        page += prompt;
+        EXPECT_NE(redrawn.find(page), std::string::npos) << redrawn;
+        EXPECT_EQ(redrawn.find(page), redrawn.find("<17,0>")) << "nothing between the chart and the page";
+    }
+}
+
 // A pause deletes the lines from scrolltop down to the work row: 4 on a
 // terminal of 24 lines, 10 on one of 30.
 TEST_F(help, pausedeletesdowntoworkrow)

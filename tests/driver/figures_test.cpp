@@ -1,6 +1,7 @@
 // The pass report and the run summary, line by line. Expected lines are
-// written in readable Japanese and turned into Shift_JIS here, so they do
-// not share the program's own escapes.
+// written in readable Japanese, and the output is read as UTF-8 to meet
+// them, so that they do not share the program's own escapes and a failure
+// shows both as text.
 #include "driver/driver.h"
 #include "drill/drill.h"
 #include "support/fakeconsole.h"
@@ -34,14 +35,6 @@ lines splitlines(std::string_view s)
     return out;
 }
 
-lines tosjis(const lines &utf8)
-{
-    lines out;
-    for (const std::string &l : utf8)
-        out.push_back(sjis(l));
-    return out;
-}
-
 // The scroll that opens every pass report.
 const std::string reporthead = "<17,0><dl><dl><dl><dl><dl><dl><21,0>\n";
 
@@ -63,7 +56,7 @@ protected:
         showstat();
         std::string out = fakeoutput();
         EXPECT_EQ(out.substr(0, reporthead.size()), reporthead);
-        return splitlines(std::string_view(out).substr(std::min(out.size(), reporthead.size())));
+        return splitlines(fromsjis(out.substr(std::min(out.size(), reporthead.size()))));
     }
 
     static lines summary(std::int32_t keys, std::int32_t errors, std::int32_t seconds)
@@ -72,7 +65,7 @@ protected:
         totalerrors = errors;
         totalseconds = seconds;
         showtotal();
-        return splitlines(fakeoutput());
+        return splitlines(fromsjis(fakeoutput()));
     }
 };
 
@@ -179,7 +172,7 @@ TEST_F(statstest, passreport)
 {
     for (const statrow &r : reportrows) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(report(r.keys, r.errors, r.seconds), tosjis(r.shown));
+        EXPECT_EQ(report(r.keys, r.errors, r.seconds), r.shown);
     }
 }
 
@@ -187,7 +180,7 @@ TEST_F(statstest, summary)
 {
     for (const statrow &r : summaryrows) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(summary(r.keys, r.errors, r.seconds), tosjis(r.shown));
+        EXPECT_EQ(summary(r.keys, r.errors, r.seconds), r.shown);
     }
 }
 
@@ -200,9 +193,9 @@ TEST_F(statstest, passesaddtothetotals)
     EXPECT_EQ(totalerrors, 6);
     EXPECT_EQ(totalseconds, 60);
     showtotal();
-    lines shown = splitlines(fakeoutput());
+    lines shown = splitlines(fromsjis(fakeoutput()));
     ASSERT_EQ(shown.size(), 10u);
-    EXPECT_EQ(shown[1], sjis("毎打鍵 <cyan>500.0<n> ミリ秒, 毎分 <cyan>120.0<n> 打鍵."));
+    EXPECT_EQ(shown[1], "毎打鍵 <cyan>500.0<n> ミリ秒, 毎分 <cyan>120.0<n> 打鍵.");
 }
 
 // Figures are truncated, not rounded; a negative one keeps its sign in

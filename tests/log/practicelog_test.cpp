@@ -95,7 +95,7 @@ TEST_F(practicelog, recordsarewrittenexactly)
         std::vector<std::string> got = lines(slurp(path));
         std::vector<std::string> want = {
             std::string("varku-log\t2\t") + layoutinuse->name,
-            "R\t1766200000\t" + run + "\t" + layoutinuse->name + "\t" + keylayout + "\t3.99999",
+            "R\t1766200000\t" + run + "\t" + layoutinuse->name + "\t" + keylayout + "\t" + version,
             "L\t1766200000\t" + run + "\tmy\\x09lesson\t\xe6\xbc\xa2\xe5\xad\x97\t" + model + "\t" +
                 answer + "\t1\t2\t1534\t10\t01\t812,1034,1400,1534",
             "P\t1766200000\t" + run + "\tmy\\x09lesson\t2\t3\t4\t1\t2\t1",

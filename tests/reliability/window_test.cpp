@@ -119,9 +119,9 @@ protected:
     }
     static std::string refusal()
     {
-        return std::string(GREEN) + " varku : Zekin Trainer  version 3.99999\n\n" + NORMAL +
-               sjis("画面が小さすぎます. ") + YELLOW + "80" + NORMAL + sjis("桁, ") + YELLOW + "24" +
-               NORMAL + sjis("行以上の画面で起動して下さい.\n");
+        return std::string(GREEN) + " varku : Zekin Trainer  version " + version + "\n\n" + NORMAL +
+               "画面が小さすぎます. " + YELLOW + "80" + NORMAL + "桁, " + YELLOW + "24" + NORMAL +
+               "行以上の画面で起動して下さい.\n";
     }
 };
 
@@ -179,11 +179,11 @@ TEST_F(windowtest, toosmallisrefusedbeforeanythingisdrawn)
         fakewindow(c.lines, c.columns);
         std::string out = run();
         if (c.refused) {
-            EXPECT_EQ(out, refusal());
+            EXPECT_EQ(fromsjis(out), refusal());
         } else {
             // The help's first page: the example chart and its text.
             EXPECT_GT(out.size(), 2000u);
-            EXPECT_EQ(out.find(sjis("画面が小さすぎます")), std::string::npos);
+            EXPECT_EQ(fromsjis(out).find("画面が小さすぎます"), std::string::npos) << fromsjis(out);
         }
     }
 }
@@ -196,8 +196,8 @@ TEST_F(windowtest, usagebannerinanywindow)
     char *argv[] = {name, nullptr};
     EXPECT_EQ(fatalstatus([&] { varkumain(1, argv, layoutinuse->name); }), 1);
     std::string out = fakeoutput();
-    EXPECT_NE(out.find("varku Version 3.99999"), std::string::npos);
-    EXPECT_EQ(out.find(sjis("画面が小さすぎます")), std::string::npos);
+    EXPECT_NE(out.find(std::string("varku Version ") + version), std::string::npos) << out;
+    EXPECT_EQ(fromsjis(out).find("画面が小さすぎます"), std::string::npos) << fromsjis(out);
 }
 
 } // namespace
