@@ -228,6 +228,25 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
     std::string beforegrown = out.output.substr(0, out.output.rfind(header));
     std::vector<std::string> small = lastscreen(beforegrown.substr(0, beforegrown.rfind(clear)), 20);
     EXPECT_EQ(fromsjis(small[0]).rfind(toosmalltext, 0), 0u) << fromsjis(small[0]);
+    // It says that the run waits, not that it must be started again.
+    const std::string waits = "画面が小さすぎます. 80桁, 24行以上になるまで待ちます.";
+    EXPECT_EQ(fromsjis(small[0]).rfind(waits, 0), 0u) << fromsjis(small[0]);
+}
+
+// Started in a window too small, varku says so, that it must be started
+// in a larger one, and ends with status 1 before it draws anything.
+TEST_F(redrawtest, startinginatoosmallwindowendswithstatusone)
+{
+    const std::string refused = "画面が小さすぎます. " + yellow + "80" + normal + "桁, " + yellow + "24" + normal +
+                                "行以上の画面で起動して下さい.\r\n";
+    for (int rows : {23, 20}) {
+        ptyrun r = base({"a"}, {});
+        r.rows = rows;
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, 1) << describe(out);
+        EXPECT_NE(fromsjis(out.output).find(refused), std::string::npos) << describe(out);
+        EXPECT_EQ(out.output.find(clear), std::string::npos) << describe(out);
+    }
 }
 
 // The wait for a larger window in the middle of an answer is not the
@@ -321,6 +340,54 @@ TEST_F(redrawtest, astopfromoutsideisdrawnagain)
     EXPECT_EQ(count(out.output, "Lesson a " + cyan), 0u) << describe(out);
     EXPECT_EQ(count(out.output, "Lesson " + cyan + "a" + normal + " " + prompt), 2u) << describe(out);
     expectwholeanswers(out);
+}
+
+// SIGSTOP cannot be caught: varku learns of it only when it goes on, to a
+// terminal that the shell has made its own again (canonical, echoing).
+// Going on takes the raw mode again and draws the screen again: the keys
+// after it are read one by one, unechoed.
+TEST_F(redrawtest, anuncatchablestopisdrawnagainandrawagain)
+{
+    ptystep stop = stopped(sendsignal(SIGSTOP));
+    stop.shellmodes = true;
+    ptyrun r = base({"a"}, {waitfor(prompt), stop, sendsignal(SIGCONT),
+                            [] { ptystep s = waitfor(prompt); s.snapshot = true; return s; }(),
+                            waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
+    r.jobcontrol = true;
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    ASSERT_EQ(out.snapshots.size(), 2u);
+    EXPECT_EQ(out.snapshots[1].c_lflag & (ICANON | ECHO | ISIG), 0u) << describe(out);
+    EXPECT_EQ(count(out.output, clear), 2u) << describe(out);
+    EXPECT_EQ(count(out.output, "Lesson " + cyan + "a" + normal + " " + prompt), 2u) << describe(out);
+    EXPECT_EQ(count(out.output, l1keys), 0u) << "keys echoed\n" << describe(out);
+    expectwholeanswers(out);
+    EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+// A lesson with a character that no cell holds ends the run at once, with
+// the screen just cleared for the chart: the message stands in the work
+// area, and what the shell writes next comes below it rather than
+// scrolling it off the top.
+TEST_F(redrawtest, theuntypablemessagestaysabovetheshellsnextline)
+{
+    write("untypable", "%RL\n" + l1 + "\x95\x5c\n");
+    ptyrun r = base({}, {});
+    r.path = "/bin/sh";
+    r.args = {"-c", VARKU_BIN " untypable; echo status $?"};
+    r.env["TERM"] = "xterm";
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::vector<std::string> screen = screenof(out.output, 24, 80);
+    int message = -1, status = -1;
+    for (int row = 0; row < 24; row++) {
+        if (fromsjis(screen[row]).rfind("'表' ", 0) == 0)
+            message = row;
+        if (screen[row].rfind("status 1", 0) == 0)
+            status = row;
+    }
+    EXPECT_GE(message, 0) << "the message scrolled away\n" << describe(out);
+    EXPECT_EQ(status, message + 2) << describe(out);
 }
 
 // Started with stops ignored, Ctrl-Z is dropped: no stop, no key. So it
