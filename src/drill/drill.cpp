@@ -54,7 +54,7 @@ static std::int64_t linemillis;
 static std::array<std::int32_t, answersize> keytimes;
 static std::array<bool, answersize / 2 + 1> hintshown;
 // What the answer row shows meanwhile, to show again after a redraw: a
-// blank of -c (noecho) or the pair a Ctrl-] showed.
+// blank of -c (echoblank) or the pair a Ctrl-] showed.
 constexpr std::int16_t echoblank = -1;
 static std::array<std::int16_t, answersize> rowshown;
 static std::size_t rowshowncount;

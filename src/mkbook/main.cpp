@@ -4,6 +4,7 @@
 #include "mkbook/mkbook.h"
 #include "mkbook/mkbookmsg.h"
 #include "base/base.h"
+#include "lesson/lesson.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
@@ -41,43 +42,54 @@ static std::string source(const char *named, const char *fallback)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
 }
 
-int main(int argc, char **argv)
-{
-    openstdfds();
-    std::setlocale(LC_CTYPE, "");
-    uselibdir();
+// A lesson file's lines all go into the line table, with its end mark.
+constexpr int maxlessonlines = linetabsize - 1;
+
+// What the command line asks for.
+struct request {
     const char *table = nullptr, *output = nullptr, *wordlist = nullptr, *sentences = nullptr;
-    const char *counts = nullptr, *blocklist = nullptr;
-    bool force = false, options = true;
+    const char *counts = nullptr, *blocklist = nullptr, *text = nullptr;
+    bool force = false;
+};
+
+static request readargs(int argc, char **argv)
+{
+    request rq;
+    bool options = true;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (options && (a == "-h" || a == "--help")) {
             std::printf(msghelp, installlibdir);
-            return 0;
+            std::exit(0);
         } else if (options && (a == "-f" || a == "--force")) {
-            force = true;
-        } else if (options && (a == "-o" || a == "-w" || a == "-S" || a == "-c" || a == "-b")) {
+            rq.force = true;
+        } else if (options && (a == "-o" || a == "-w" || a == "-S" || a == "-c" || a == "-b" || a == "--text")) {
             if (i + 1 == argc)
                 usagefail();
-            const char *&to = a == "-o" ? output : a == "-w" ? wordlist : a == "-S" ? sentences : a == "-c" ? counts : blocklist;
+            const char *&to = a == "-o" ? rq.output : a == "-w" ? rq.wordlist : a == "-S" ? rq.sentences
+                : a == "-c" ? rq.counts : a == "-b" ? rq.blocklist : rq.text;
             to = argv[++i];
         } else if (options && a == "--") {
             options = false;
         } else if (options && a.size() > 1 && a[0] == '-') {
             putfmt(msgunknown, argv[i]);
             usagefail();
-        } else if (table == nullptr) {
-            table = argv[i];
+        } else if (rq.table == nullptr) {
+            rq.table = argv[i];
         } else {
             usagefail();
         }
     }
-    checkfree(output, force);
+    // A lesson of a text takes none of the course's sources.
+    if (rq.text != nullptr && (rq.wordlist || rq.sentences || rq.counts || rq.blocklist))
+        usagefail();
+    return rq;
+}
 
-    readtable(table);
-    reportcells();
-    std::string words = source(wordlist, "words.txt"), said = source(sentences, "sentences.txt");
-    std::string count = source(counts, "chars.tsv"), blocked = source(blocklist, "blocklist.txt");
+static std::string makecourse(const request &rq)
+{
+    std::string words = source(rq.wordlist, "words.txt"), said = source(rq.sentences, "sentences.txt");
+    std::string count = source(rq.counts, "chars.tsv"), blocked = source(rq.blocklist, "blocklist.txt");
     coursetext text;
     if (!words.empty())
         text.words = readwords(words.c_str(), tableeuc);
@@ -88,14 +100,49 @@ int main(int argc, char **argv)
     if (!blocked.empty())
         text.blocked = readblocked(blocked.c_str(), tableeuc);
     std::vector<std::string> header = {
-        std::string(msgmadefrom) + leafname(table != nullptr ? table : "zekin.tbl"),
+        std::string(msgmadefrom) + leafname(rq.table != nullptr ? rq.table : "zekin.tbl"),
     };
     if (!words.empty())
         header.push_back(std::string(msgwordsfrom) + leafname(words.c_str()));
     if (!said.empty())
         header.push_back(std::string(msgsentencesfrom) + leafname(said.c_str()));
-    std::string book = makebook(text, header);
+    return makebook(text, header);
+}
 
-    writebook(book, output, force);
+// The lesson of a text, with what it left out said; a text that leaves
+// nothing to drill, or more lines than a lesson holds, ends the program.
+static std::string maketextfile(const request &rq)
+{
+    textlesson tl = maketext(rq.text);
+    std::string name = caretform(rq.text);
+    std::size_t kept = tl.lines - tl.leftout;
+    if (tl.leftout > 0) {
+        putfmt(msgtextleftout, name.c_str(), tl.leftout, tl.lines);
+        putstr(tl.missing.c_str());
+        putstr("\n");
+    }
+    if (kept == 0) {
+        putfmt(msgtextnone, name.c_str());
+        fatal();
+    }
+    if (kept > static_cast<std::size_t>(maxlessonlines)) {
+        putfmt(msgtexttoolong, name.c_str(), kept, maxlessonlines);
+        fatal();
+    }
+    flushout();
+    return tl.lesson;
+}
+
+int main(int argc, char **argv)
+{
+    openstdfds();
+    std::setlocale(LC_CTYPE, "");
+    uselibdir();
+    request rq = readargs(argc, argv);
+    checkfree(rq.output, rq.force);
+    readtable(rq.table);
+    reportcells();
+    std::string out = rq.text != nullptr ? maketextfile(rq) : makecourse(rq);
+    writebook(out, rq.output, rq.force);
     return 0;
 }

@@ -6,6 +6,7 @@
 inline constexpr char msghelp[] =
     "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts]\n"
     "                    [-b blocklist] [table]\n"
+    "       varku-mkbook --text text [-f] [-o lesson] [table]\n"
     "\n"
     "Makes a graded lesson book for varku from a stroke table (Shift_JIS or\n"
     "EUC-JP) and writes it in the table's encoding to standard output, or to\n"
@@ -20,6 +21,10 @@ inline constexpr char msghelp[] =
     "  -c counts  teach the characters in the order of these counts: a\n"
     "            character, a tab and its count a line\n"
     "  -b blocklist  make no line that holds one of these words\n"
+    "  --text text  make a lesson of this text (UTF-8, EUC-JP or Shift_JIS)\n"
+    "            instead of a book: its sentences, broken at commas and at 36\n"
+    "            characters, leaving out the lines with a character the table\n"
+    "            lacks; drill it with varku -2 lesson\n"
     "  -h, --help  this text\n"
     "\n"
     "Each of the four files defaults to its namesake in the library directory\n"
@@ -32,7 +37,8 @@ inline constexpr char msghelp[] =
     "300th character on, its sentences; characters come back 1, 4 and 16\n"
     "lessons after they are taught, and closing reviews end the course.\n";
 inline constexpr char msgusage[] =
-    "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-b blocklist] [table]\n";
+    "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-b blocklist] [table]\n"
+    "       varku-mkbook --text text [-f] [-o lesson] [table]\n";
 
 inline constexpr char msgunknown[] = "varku-mkbook: unknown option %s\n";
 // A file named on the command line: its name, then why.
@@ -63,6 +69,12 @@ inline constexpr char msgexists[] = "varku-mkbook: %s exists; -f overwrites it\n
 // A lesson the blocklist leaves no lines for.
 inline constexpr char msgblockedchar[] = "varku-mkbook: the blocklist holds %s, which lesson %d teaches\n";
 inline constexpr char msgnodrawn[] = "varku-mkbook: lesson %d: every line drawn of %s holds a blocked word\n";
+
+// A lesson of a text: the lines left out, with the characters that the
+// table lacks after it, and the texts that make no lesson.
+inline constexpr char msgtextleftout[] = "varku-mkbook: %s: left out %zu of %zu lines for characters the table lacks: ";
+inline constexpr char msgtextnone[] = "varku-mkbook: %s: no line to drill\n";
+inline constexpr char msgtexttoolong[] = "varku-mkbook: %s: %zu lines, more than the %d of a lesson\n";
 
 // The book's header lines, each with a file's name.
 inline constexpr char msgmadefrom[] = "# varku lesson book made by varku-mkbook from ";

@@ -60,7 +60,7 @@ static bool sjistoeuc(kchar in, kchar &out)
 
 // EUC-JP throughout, or else taken as Shift_JIS: Shift_JIS kana lead with
 // 0x82 and 0x83, which EUC-JP never uses, so a real list tells itself.
-static bool iseuc(const std::vector<std::string> &lines)
+bool iseuc(const std::vector<std::string> &lines)
 {
     for (const std::string &l : lines)
         for (std::size_t i = 0; i < l.size(); i++) {
@@ -214,7 +214,7 @@ static void take(wordset &ws, const listreader &rd, std::string_view text)
         ws.words.push_back(w);
 }
 
-static std::vector<std::string> readlist(const char *name)
+std::vector<std::string> readlist(const char *name)
 {
     FILE *fp = opennamed(name);
     static textfile tf;

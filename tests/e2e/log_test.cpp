@@ -339,6 +339,46 @@ TEST_F(logrun, varkustatsreadsthelog)
     EXPECT_NE(st.output.find(" kd         2        0    100.0  " + l2), std::string::npos) << st.output;
 }
 
+// The picture replaces its file whole, or leaves it as it was, and never
+// takes the place of the log it is drawn from.
+TEST_F(logrun, thepicturereplacesitsfilewholeandneverthelog)
+{
+    ASSERT_EQ(runpty(setup({"a"}, onepass)).status, 0);
+    const std::string history = slurp(log), alias = dir + "/alias.svg";
+    ASSERT_EQ(link(log.c_str(), alias.c_str()), 0);
+    for (const std::string &svg : {log, alias}) {
+        cmdresult st = command("'" + statsbin + "' --svg '" + svg + "' '" + log + "'");
+        EXPECT_EQ(st.status, 1) << st.output;
+        EXPECT_EQ(st.output, "varku-stats: the picture would take the place of the log " + log + "\n");
+        EXPECT_EQ(slurp(log), history);
+    }
+
+    // Past a file size limit of 512 bytes the old picture stays, and so
+    // does no temporary file.
+    const std::string old = dir + "/old.svg";
+    writefile(old, "the old picture");
+    cmdresult st = command("{ ulimit -f 1; '" + statsbin + "' --svg '" + old + "' '" + log + "' >/dev/null; }");
+    EXPECT_EQ(st.status, 1) << st.output;
+    EXPECT_EQ(st.output, "varku-stats: cannot write " + old + ": File too large\n");
+    EXPECT_EQ(slurp(old), "the old picture");
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".old.svg."), std::string::npos) << e.path();
+
+    // A link to the picture stays a link; a device is written in place.
+    const std::string linked = dir + "/linked.svg";
+    ASSERT_EQ(symlink(old.c_str(), linked.c_str()), 0);
+    for (const std::string &svg : {linked, std::string("/dev/null")}) {
+        st = command("{ '" + statsbin + "' --svg '" + svg + "' '" + log + "' >/dev/null; }");
+        EXPECT_EQ(st.status, 0) << svg << st.output;
+    }
+    struct stat sb;
+    ASSERT_EQ(lstat(linked.c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISLNK(sb.st_mode));
+    EXPECT_NE(slurp(old).find("</svg>"), std::string::npos);
+    ASSERT_EQ(stat("/dev/null", &sb), 0);
+    EXPECT_TRUE(S_ISCHR(sb.st_mode));
+}
+
 struct clirow {
     const char *args;
     int status;
