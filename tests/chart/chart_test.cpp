@@ -88,8 +88,8 @@ TEST_F(chart, titlebox)
     eachlayout([] {
     std::string out = drawn({"%RL"});
     std::string box = out.substr(chartpart(out).size());
-    EXPECT_EQ(box.rfind("<0,56>                        <1,56> varku : Zekin Trainer  <green>"
-                        "<2,56>         version 3.99999<3,56>                        <4,56>",
+    EXPECT_EQ(box.rfind(std::string("<0,56>                        <1,56> varku : Zekin Trainer  <green>"
+                                    "<2,56>         version ") + version + "<3,56>                        <4,56>",
                         0),
               0u)
         << box;
