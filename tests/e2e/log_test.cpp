@@ -221,7 +221,7 @@ TEST_F(logrun, ctrlshowsthenextcharacteranditskeys)
     hinted2[11] = "1";
     EXPECT_EQ(recs[2], hinted1);
     EXPECT_EQ(recs[3], hinted2);
-    EXPECT_EQ(out.output.find("ZEKIN-HELP"), std::string::npos);
+    EXPECT_EQ(out.output.find("ZEKIN-HELP"), std::string::npos) << describe(out);
 }
 
 TEST_F(logrun, ctrlcendsapassthatisloggedasinterrupted)

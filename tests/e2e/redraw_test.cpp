@@ -190,9 +190,9 @@ TEST_F(redrawtest, agrownwindowisdrawnagain)
     std::size_t again = out.output.find("\x1b[18;30r");
     ASSERT_NE(again, std::string::npos);
     std::vector<std::string> screen = lastscreen(out.output.substr(0, out.output.find(l1 + "\r\n", again) + l1.size()), 30);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_NE(screen[1].find(" varku : Zekin Trainer"), std::string::npos) << screen[1];
-    EXPECT_EQ(screen[27].rfind(l1, 0), 0u) << screen[27];
+    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << fromsjis(screen[16]);
+    EXPECT_NE(screen[1].find(" varku : Zekin Trainer"), std::string::npos) << fromsjis(screen[1]);
+    EXPECT_EQ(screen[27].rfind(l1, 0), 0u) << fromsjis(screen[27]);
     // The summary scrolls the whole grown screen.
     std::size_t whole = out.output.rfind("\x1b[1;30r");
     EXPECT_NE(whole, std::string::npos) << describe(out);
@@ -222,8 +222,8 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
     expectwholeanswers(out);
     std::string header = "Lesson " + cyan + "a" + normal + " " + prompt;
     std::vector<std::string> screen = lastscreen(out.output.substr(0, out.output.rfind(header) + header.size()), 26);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_EQ(screen[23].rfind("Lesson a " + prompt, 0), 0u) << screen[23];
+    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << fromsjis(screen[16]);
+    EXPECT_EQ(screen[23].rfind("Lesson a " + prompt, 0), 0u) << fromsjis(screen[23]);
     // The message stands alone on the small screen.
     std::string beforegrown = out.output.substr(0, out.output.rfind(header));
     std::vector<std::string> small = lastscreen(beforegrown.substr(0, beforegrown.rfind(clear)), 20);
@@ -278,10 +278,11 @@ TEST_F(redrawtest, ahelppageisshownagain)
     ASSERT_EQ(out.signal, SIGTERM) << describe(out);
     std::vector<std::string> screen = lastscreen(out.output, 26);
     std::vector<std::string> before = lastscreen(out.output, 24, clear);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
+    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << fromsjis(screen[16]);
     for (int row = 0; row <= 20; row++)
-        EXPECT_EQ(screen[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
-    EXPECT_NE(screen[20].find(pausetext), std::string::npos) << screen[20];
+        EXPECT_EQ(fromsjis(screen[static_cast<std::size_t>(row)]), fromsjis(before[static_cast<std::size_t>(row)]))
+            << "row " << row;
+    EXPECT_NE(screen[20].find(pausetext), std::string::npos) << fromsjis(screen[20]);
     EXPECT_NE(screen[17], "") << "the page's first line";
 
     ptyrun stop = base({"-h"}, {waitfor(pausetext, "\r"), stopped(waitfor(pausetext, "\x1a")),
@@ -292,7 +293,8 @@ TEST_F(redrawtest, ahelppageisshownagain)
     screen = lastscreen(out.output, 24);
     before = lastscreen(out.output, 24, clear);
     for (int row = 0; row < 24; row++)
-        EXPECT_EQ(screen[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
+        EXPECT_EQ(fromsjis(screen[static_cast<std::size_t>(row)]), fromsjis(before[static_cast<std::size_t>(row)]))
+            << "row " << row;
 }
 
 // Ctrl-Z in the middle of an answer stops the program with the terminal
