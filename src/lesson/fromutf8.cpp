@@ -3,8 +3,12 @@
 #include "lesson/fromutf8.h"
 #include "base/utf8.h"
 #include "term/charset.h"
+#include "table/table.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <sys/stat.h>
 
 // Read in blocks; a sequence that a block cuts is carried into the next.
 bool validutf8(FILE *fp)
@@ -61,4 +65,55 @@ void fromutf8(const std::string &in, bool euc, std::string &out, std::vector<std
         }
         i += len;
     }
+}
+
+// The next whole line of the file, converted; false at the end of it.
+static bool convertline(textfile &tf, converted &conv, int size)
+{
+    std::string raw;
+    std::vector<char> piece(static_cast<std::size_t>(size));
+    while (raw.empty() || raw.back() != '\n') {
+        if (!readtext(tf, piece.data(), size))
+            break;
+        raw += piece.data();
+        if (conv.start && raw.size() >= 3) {
+            if (raw.compare(0, 3, "\xef\xbb\xbf") == 0)
+                raw.erase(0, 3);
+            conv.start = false;
+        }
+    }
+    if (raw.empty())
+        return false;
+    conv.line.clear();
+    conv.at = 0;
+    conv.unheld.clear();
+    fromutf8(raw, tableeuc, conv.line, conv.unheld);
+    return true;
+}
+
+int readpiece(textfile &tf, converted &conv, char *buf, int size)
+{
+    if (!conv.on)
+        return readtext(tf, buf, size);
+    while (conv.at == conv.line.size())
+        if (!convertline(tf, conv, size))
+            return 0;
+    std::size_t n = std::min(static_cast<std::size_t>(size - 1), conv.line.size() - conv.at);
+    std::memcpy(buf, conv.line.data() + conv.at, n);
+    buf[n] = '\0';
+    conv.at += n;
+    return 1;
+}
+
+bool readasutf8(textfile &tf, converted &conv)
+{
+    FILE *fp = tf.fp;
+    struct stat st;
+    if (conv.on || fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || std::fseek(fp, 0, SEEK_SET) != 0 ||
+        !validutf8(fp) || std::fseek(fp, 0, SEEK_SET) != 0)
+        return false;
+    textopen(tf, fp);
+    conv = converted{};
+    conv.on = true;
+    return true;
 }

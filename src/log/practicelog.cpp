@@ -156,7 +156,11 @@ void logopen()
     logpath = path;
     // A FIFO without a reader fails at once instead of hanging before the
     // first lesson.
-    logfd = openunblocked(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    // The state folder's own log is never a link: a link there, planted
+    // while the folder was open to others, would have a record appended
+    // to any file of the learner's.
+    int nofollow = isdefaultlog(logpath) ? O_NOFOLLOW : 0;
+    logfd = openunblocked(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | nofollow, 0600);
     if (logfd < 0)
         logfail(msglogopen, errno);
     if (tounicode == noconverter)

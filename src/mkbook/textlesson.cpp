@@ -2,13 +2,13 @@
 // reads a lesson written in UTF-8 (lesson/fromutf8): a text in EUC-JP or
 // Shift_JIS is first turned into UTF-8 by the program's own table
 // (term/charset), so that there is one way from a text to the table's
-// characters. Each line of the text is broken after
-// its sentence ends (。．！？ and the closing brackets that follow them),
-// a sentence longer than a lesson line after its commas (、，), packing
-// as many clauses as fit, and a clause longer still into even pieces.
-// Blanks, ASCII or the ideographic space, are dropped: they are no
-// keys. A line that holds a character varku cannot type from the table is
-// left out, and the characters that left lines out are named.
+// characters. Each line of the text is broken after its sentence ends
+// (。．！？ and the closing brackets that follow them), a sentence longer
+// than a lesson line after its commas (、，), packing as many clauses as
+// fit, and a clause longer still into even pieces. Blanks, ASCII or the
+// ideographic space, are dropped: they are no keys. A line that holds a
+// character varku cannot type from the table is left out, and the
+// characters that left lines out are named.
 #include "mkbook/course.h"
 #include "base/base.h"
 #include "lesson/fromutf8.h"

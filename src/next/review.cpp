@@ -148,21 +148,5 @@ bool writereview(const std::string &path, const review &r)
     text += '\n';
     for (const std::string *line : r.lines)
         text += *line + "\n";
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    bool ok = writeall(fd, text.data(), text.size()) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
-    if (ok)
-        err = errno;
-    unlink(tmp.c_str());
-    errno = err;
-    return false;
+    return replacefile(path, text, 0600);
 }

@@ -10,12 +10,18 @@
 //     failure and puts it back at the first interval;
 //   - its interval grows one step only on its first success on a day on
 //     which it is due; other successes change nothing;
+//   - a character shown by Ctrl-] while its line was answered counts as
+//     missed there: the keys were read, not recalled;
+//   - typed whole but slowly (see slowrecall), it keeps its interval: on a day on
+//     which it is due, the interval starts again from that day, one step
+//     no higher; a slow character is put in a review after the due ones;
 //   - it is due once its interval has passed since the day of its last
 //     step. Days are local calendar days.
 // Records whose key pair no longer types the recorded character (the table
 // was rebuilt) are passed over.
 #pragma once
 
+#include "base/base.h"
 #include "table/table.h"
 
 #include <array>
@@ -28,9 +34,9 @@ constexpr int ncells = nkeys * nkeys;
 constexpr std::array<std::int32_t, 7> intervals = {1, 2, 4, 8, 16, 32, 64};
 // A character whose interval is 16 days or more is mastered.
 constexpr int masteredlevel = 4;
-// The lesson name varku is given for a review; the slash keeps it apart
-// from every name a book header can give.
-inline constexpr char reviewname[] = "./review";
+// The lesson name varku is given for a review: the file of that name that
+// varku-next writes in the state folder, where varku runs and looks first.
+inline constexpr char reviewname[] = "review";
 
 struct courselesson {
     std::string name;                  // as its book header gives it
@@ -53,7 +59,12 @@ struct cellstate {
     std::int8_t level = -1;            // index into intervals; -1: never met
     std::int32_t stepday = 0;          // day of the last step
     std::int64_t lastmiss = 0;         // clock time of the last failure, 0: none
+    bool slow = false;                 // its last occurrence was typed whole, slowly
 };
+
+// What a character is to the learner on a day, for the pictures of the
+// table: in the order a learner should care, a due character first.
+enum class charstate : std::uint8_t { untaught, learning, mastered, due, slow };
 
 // The passes of one lesson name, as the log records them.
 struct lessonpasses {
@@ -82,6 +93,7 @@ std::int32_t ymdof(std::int32_t day);
 // The learner's day-by-day steps; the log reader calls these in log order.
 void schedulemiss(learner &l, int cell, std::int32_t day, std::int64_t t);
 void schedulewhole(learner &l, int cell, std::int32_t day);
+void scheduleslow(learner &l, int cell, std::int32_t day);
 void schedulepass(learner &l, const std::string &lesson, std::int32_t day, std::int64_t keys,
                   std::int64_t errors, bool interrupted);
 
@@ -104,7 +116,17 @@ struct progress {
     std::size_t next = 0;
     std::vector<bool> taughtcell;      // ncells entries
     std::vector<std::int16_t> duecells;  // most urgent first
+    // Taught, not due, and typed whole but slowly the last time; in the
+    // cell order.
+    std::vector<std::int16_t> slowcells;
+    std::size_t slow = 0;
+    std::vector<charstate> state;      // ncells entries
 };
+
+// The state of a cell on the day progress was assessed for. A due
+// character is due even when it was slow; a slow one is neither learning
+// nor mastered in the picture, though it is counted as one of them.
+charstate stateof(const progress &p, int cell);
 
 // Mastery: a pass not ended by Ctrl-C, with keys > 0 and
 // errors * 1000 <= keys * tenths (tenths of a percent).
@@ -115,11 +137,15 @@ progress assess(const course &c, const learner &l, std::int32_t today, std::int3
 // day number and the count so far.
 std::vector<std::pair<std::int32_t, std::size_t>> taughtbyday(const course &c, const learner &l);
 
-// The folder varku-next keeps the learner's files in:
-// $XDG_STATE_HOME/varku, else ~/.local/state/varku; empty without HOME.
-std::string statedir();
+// The folder varku-next keeps the learner's files in is statedir()
+// (base/base.h).
 // The log named (may be null), else VARKULOG, else the state folder's log.
 std::string logpath(const char *named);
 // Creates the state folder (and the ones above it) with mode 0700; false
-// with errno set on failure.
+// with errno set on failure, EPERM when distrust refuses what is there.
 bool makestatedir(const std::string &dir);
+// Why the state folder may not be used: it, or the link that stands for
+// it, is another user's, or others can write in it, or it is no folder.
+// Empty when it may, or does not exist yet. A table, lesson or log in a
+// refused folder is never read.
+std::string distrust(const std::string &dir);

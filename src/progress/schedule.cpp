@@ -77,6 +77,7 @@ void schedulemiss(learner &l, int cell, std::int32_t day, std::int64_t t)
     c.level = 0;
     c.stepday = day;
     c.lastmiss = t;
+    c.slow = false;
 }
 
 // A step sets the day of the last step to today, so a second success on
@@ -84,12 +85,25 @@ void schedulemiss(learner &l, int cell, std::int32_t day, std::int64_t t)
 void schedulewhole(learner &l, int cell, std::int32_t day)
 {
     cellstate &c = l.cells[static_cast<std::size_t>(cell)];
+    c.slow = false;
     if (c.level < 0) {
         c.level = 0;
         c.stepday = day;
     } else if (isdue(c, day)) {
         if (c.level + 1 < static_cast<int>(intervals.size()))
             c.level++;
+        c.stepday = day;
+    }
+}
+
+// A hard success: the interval is not raised, but a due character is not
+// due again until the same interval has passed once more.
+void scheduleslow(learner &l, int cell, std::int32_t day)
+{
+    cellstate &c = l.cells[static_cast<std::size_t>(cell)];
+    c.slow = true;
+    if (c.level < 0 || isdue(c, day)) {
+        c.level = std::max<std::int8_t>(c.level, 0);
         c.stepday = day;
     }
 }
@@ -152,6 +166,7 @@ progress assess(const course &c, const learner &l, std::int32_t today, std::int3
     p.lessons = c.lessons.size();
     p.next = c.lessons.size();
     p.taughtcell.assign(ncells, false);
+    p.state.assign(ncells, charstate::untaught);
     for (std::size_t i = 0; i < c.lessons.size(); i++) {
         const lessonpasses *lp = passesof(l, c.lessons[i].name);
         if (lp != nullptr && mastered(*lp, tenths))
@@ -171,12 +186,27 @@ progress assess(const course &c, const learner &l, std::int32_t today, std::int3
             p.masteredchars++;
         else
             p.learning++;
-        if (isdue(s, today))
+        charstate &st = p.state[static_cast<std::size_t>(cell)];
+        st = s.level >= masteredlevel ? charstate::mastered : charstate::learning;
+        if (isdue(s, today)) {
             p.duecells.push_back(static_cast<std::int16_t>(cell));
+            st = charstate::due;
+        } else if (s.slow) {
+            p.slowcells.push_back(static_cast<std::int16_t>(cell));
+            st = charstate::slow;
+        }
     }
     p.due = p.duecells.size();
+    p.slow = p.slowcells.size();
     orderdue(l, today, p.duecells);
     return p;
+}
+
+charstate stateof(const progress &p, int cell)
+{
+    if (cell < 0 || static_cast<std::size_t>(cell) >= p.state.size())
+        return charstate::untaught;
+    return p.state[static_cast<std::size_t>(cell)];
 }
 
 std::vector<std::pair<std::int32_t, std::size_t>> taughtbyday(const course &c, const learner &l)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const char usagetext[] =
@@ -97,14 +98,21 @@ static void readoptions(int argc, char **argv, options &o)
     }
 }
 
+// The old picture stays whole until the new one is: a full disk or a file
+// size limit leaves it as it was.
 static void writesvg(const char *path, const std::string &svg)
 {
-    FILE *fp = std::fopen(path, "w");
-    if (fp == nullptr)
+    if (!replacefile(path, svg, 0666))
         fail("cannot write ", path, std::strerror(errno));
-    bool ok = std::fwrite(svg.data(), 1, svg.size(), fp) == svg.size();
-    if (std::fclose(fp) != 0 || !ok)
-        fail("cannot write ", path, std::strerror(errno));
+}
+
+// The picture named as the log it is drawn from would take its place.
+static void refuseoverlog(const char *svg, int logfd, const char *log)
+{
+    struct stat a, b;
+    if (svg != nullptr && logfd >= 0 && stat(svg, &a) == 0 && fstat(logfd, &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        fail("the picture would take the place of the log ", log, nullptr);
 }
 
 int main(int argc, char **argv)
@@ -119,9 +127,16 @@ int main(int argc, char **argv)
     // FIFO without a writer reads as an empty log instead of hanging, and
     // a slow writer is still waited for.
     logstats st;
-    int fd = openunblocked(o.log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!o.named) {
+        std::string why = distrust(statedir());
+        if (!why.empty())
+            fail(why.c_str(), nullptr, nullptr);
+    }
+    int nofollow = isdefaultlog(o.log) ? O_NOFOLLOW : 0;
+    int fd = openunblocked(o.log.c_str(), O_RDONLY | O_CLOEXEC | nofollow);
     if (fd < 0 && (errno != ENOENT || o.named))
         fail("cannot open ", o.log.c_str(), std::strerror(errno));
+    refuseoverlog(o.svg, fd, o.log.c_str());
     if (fd >= 0) {
         if (!readlog(fd, o.q, st))
             fail("cannot read ", o.log.c_str(), std::strerror(errno));
@@ -157,7 +172,7 @@ int main(int argc, char **argv)
     out = tocharset(out, codeset != nullptr ? codeset : "CP932");
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (o.svg != nullptr)
-        writesvg(o.svg, svgchart(st, cv.learned));
+        writesvg(o.svg, svgchart(st, cv.learned, cv.states));
     if (std::fflush(stdout) != 0)
         return 1;
     return 0;

@@ -164,6 +164,28 @@ TEST_F(logrun, arunleavesitsrecordsandthesamescreen)
     EXPECT_EQ(plain.output, out.output) << "the log changes nothing on the screen" << "\n" << describe(out);
 }
 
+// In 2040 the clock is past 32 bits: the run's records carry the time as
+// it is, its run id is named by it, and the readers take the log.
+TEST_F(logrun, arunin2040logsitstime)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << nofaketime();
+    ptyrun r = setup({"a"}, onepass, true, true);
+    r.env["FAKETIME"] = "2040-01-01 00:00:00";
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::vector<record> recs = readlog(log);
+    ASSERT_EQ(recs.size(), 5u);
+    for (std::size_t i = 1; i < recs.size(); i++) {
+        EXPECT_EQ(recs[i][1], "2208988800") << i;
+        EXPECT_EQ(recs[i][2].rfind("2208988800.", 0), 0u) << recs[i][2];
+    }
+    cmdresult stats = command("LC_ALL=C TZ=UTC0 '" VARKU_STATS_BIN "' '" + log + "'");
+    EXPECT_EQ(stats.status, 0) << stats.output;
+    EXPECT_EQ(stats.output.find("damaged"), std::string::npos) << stats.output;
+    EXPECT_NE(stats.output.find("2040"), std::string::npos) << stats.output;
+}
+
 // Ctrl-] shows the next character of the model and its keys in colour on
 // the answer row, wiped before the marked answer; the log marks it hinted
 // and the screen is otherwise the same.
@@ -199,7 +221,7 @@ TEST_F(logrun, ctrlshowsthenextcharacteranditskeys)
     hinted2[11] = "1";
     EXPECT_EQ(recs[2], hinted1);
     EXPECT_EQ(recs[3], hinted2);
-    EXPECT_EQ(out.output.find("ZEKIN-HELP"), std::string::npos);
+    EXPECT_EQ(out.output.find("ZEKIN-HELP"), std::string::npos) << describe(out);
 }
 
 TEST_F(logrun, ctrlcendsapassthatisloggedasinterrupted)
@@ -337,6 +359,46 @@ TEST_F(logrun, varkustatsreadsthelog)
     EXPECT_NE(slurp(svg).find("</svg>"), std::string::npos);
     // Under LC_ALL=C the kanji come in Shift_JIS, as varku's own do.
     EXPECT_NE(st.output.find(" kd         2        0    100.0  " + l2), std::string::npos) << st.output;
+}
+
+// The picture replaces its file whole, or leaves it as it was, and never
+// takes the place of the log it is drawn from.
+TEST_F(logrun, thepicturereplacesitsfilewholeandneverthelog)
+{
+    ASSERT_EQ(runpty(setup({"a"}, onepass)).status, 0);
+    const std::string history = slurp(log), alias = dir + "/alias.svg";
+    ASSERT_EQ(link(log.c_str(), alias.c_str()), 0);
+    for (const std::string &svg : {log, alias}) {
+        cmdresult st = command("'" + statsbin + "' --svg '" + svg + "' '" + log + "'");
+        EXPECT_EQ(st.status, 1) << st.output;
+        EXPECT_EQ(st.output, "varku-stats: the picture would take the place of the log " + log + "\n");
+        EXPECT_EQ(slurp(log), history);
+    }
+
+    // Past a file size limit of 512 bytes the old picture stays, and so
+    // does no temporary file.
+    const std::string old = dir + "/old.svg";
+    writefile(old, "the old picture");
+    cmdresult st = command("{ ulimit -f 1; '" + statsbin + "' --svg '" + old + "' '" + log + "' >/dev/null; }");
+    EXPECT_EQ(st.status, 1) << st.output;
+    EXPECT_EQ(st.output, "varku-stats: cannot write " + old + ": File too large\n");
+    EXPECT_EQ(slurp(old), "the old picture");
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".old.svg."), std::string::npos) << e.path();
+
+    // A link to the picture stays a link; a device is written in place.
+    const std::string linked = dir + "/linked.svg";
+    ASSERT_EQ(symlink(old.c_str(), linked.c_str()), 0);
+    for (const std::string &svg : {linked, std::string("/dev/null")}) {
+        st = command("{ '" + statsbin + "' --svg '" + svg + "' '" + log + "' >/dev/null; }");
+        EXPECT_EQ(st.status, 0) << svg << st.output;
+    }
+    struct stat sb;
+    ASSERT_EQ(lstat(linked.c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISLNK(sb.st_mode));
+    EXPECT_NE(slurp(old).find("</svg>"), std::string::npos);
+    ASSERT_EQ(stat("/dev/null", &sb), 0);
+    EXPECT_TRUE(S_ISCHR(sb.st_mode));
 }
 
 struct clirow {

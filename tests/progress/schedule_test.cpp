@@ -39,6 +39,10 @@ const schedulerow schedulerows[] = {
     {"the interval stops at 64 days",
      {{0, 'w'}, {1, 'w'}, {3, 'w'}, {7, 'w'}, {15, 'w'}, {31, 'w'}, {63, 'w'}, {127, 'w'}, {191, 'w'}},
      6, 254, 255},
+    {"a slow success when due keeps the interval, from that day", {{0, 'w'}, {1, 'w'}, {3, 's'}}, 1, 4, 5},
+    {"a slow success before it is due changes nothing", {{0, 'w'}, {1, 'w'}, {2, 's'}}, 1, 2, 3},
+    {"a slow first success starts it at one day", {{0, 's'}}, 0, 0, 1},
+    {"a slow success does not undo a failure", {{0, 'w'}, {1, 'w'}, {2, 'm'}, {2, 's'}}, 0, 2, 3},
 };
 
 TEST(schedule, characterstepsdaybyday)
@@ -48,6 +52,8 @@ TEST(schedule, characterstepsdaybyday)
         for (const event &e : r.events) {
             if (e.what == 'w')
                 schedulewhole(l, 0, e.day);
+            else if (e.what == 's')
+                scheduleslow(l, 0, e.day);
             else
                 schedulemiss(l, 0, e.day, e.day * 86400);
         }
@@ -254,6 +260,36 @@ TEST(schedule, themostoverduecomefirst)
     EXPECT_EQ(p.mastered, 2u);
     EXPECT_EQ(p.next, 2u) << "every lesson mastered";
     EXPECT_EQ(assess(c, l, 5, 30).duecells, (std::vector<std::int16_t>{hs})) << "missed on day 5: due on day 6";
+}
+
+// Each taught cell has one state; a due one is due though it was slow, and
+// a slow one stays slow until it is next typed whole in time or missed.
+TEST(schedule, characterstates)
+{
+    course c = twolessons();
+    learner l;
+    schedulepass(l, "1", 0, 10, 0, false);
+    const std::int16_t hs = 25 * 40 + 20, jd = 26 * 40 + 21, kf = 27 * 40 + 22;
+    for (std::int32_t day : {0, 1, 3, 7, 15})
+        schedulewhole(l, hs, day);                 // 16 days from day 15
+    scheduleslow(l, hs, 20);                       // not due: still mastered, but slow
+    scheduleslow(l, jd, 9);                        // due again on day 10
+    progress p = assess(c, l, 20, 30);
+    EXPECT_EQ(stateof(p, hs), charstate::slow);
+    EXPECT_EQ(stateof(p, jd), charstate::due) << "a due character is due, slow or not";
+    EXPECT_EQ(stateof(p, kf), charstate::untaught) << "lesson 2 not passed";
+    EXPECT_EQ(stateof(p, 0), charstate::untaught);
+    EXPECT_EQ(stateof(p, -1), charstate::untaught);
+    EXPECT_EQ(stateof(p, ncells), charstate::untaught);
+    EXPECT_EQ(p.slowcells, (std::vector<std::int16_t>{hs}));
+    EXPECT_EQ(p.duecells, (std::vector<std::int16_t>{jd}));
+    schedulewhole(l, hs, 21);
+    schedulewhole(l, jd, 20);
+    p = assess(c, l, 21, 30);
+    EXPECT_EQ(stateof(p, hs), charstate::mastered) << "typed in time again";
+    EXPECT_EQ(stateof(p, jd), charstate::learning);
+    schedulemiss(l, jd, 21, 100);
+    EXPECT_EQ(stateof(assess(c, l, 22, 30), jd), charstate::due);
 }
 
 }  // namespace
