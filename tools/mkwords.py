@@ -8,7 +8,8 @@
 The counts hold words as mecab split the texts (word, reading, count, or
 word and count); the words of the course's own sentences (mecab's
 dictionary forms) are added to them with a weight far above the counted
-texts, which lean on help pages and game stories. Only common words go
+texts, which lean on help pages and game stories; the names those
+texts hold (mecab's proper nouns) are left out. Only common words go
 into the list, those EDICT marks (P), in the form people write them:
 
 - a word with a kanji is kept as written, when EDICT knows it and marks
@@ -160,7 +161,9 @@ def readcounts(path):
             # The part of speech, to its first level (名詞 of 名詞-一般).
             if len(fields) > at + 2 and re.split('[-,/]', fields[at + 2])[0] not in WORD_POS:
                 continue
-            if len(fields) > at + 2 and '接尾' in fields[at + 2]:
+            # Names (エルフ, グアテマラ) are the games' and the help pages'
+            # own; those the course's sentences use come in with them.
+            if len(fields) > at + 2 and ('接尾' in fields[at + 2] or '固有名詞' in fields[at + 2]):
                 continue
             if len(fields) > at + 1 and fields[at + 1] and fields[at + 1] != word:
                 word, reading = fields[at + 1], ''
