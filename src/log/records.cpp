@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 constexpr std::size_t blocksize = 1 << 20;
-constexpr int maxfields = 12;
+constexpr int maxfields = 14;     // one more than a record has
 
 loglines::loglines(int descriptor) : fd(descriptor), buf(blocksize) {}
 
@@ -141,7 +141,7 @@ static bool validlayout(std::string_view layout)
 
 static bool header(const fields &fs, headerrecord &h)
 {
-    if (fs.n != 3 || !number(fs[1], h.version) || h.version != logversion)
+    if (fs.n != 3 || !number(fs[1], h.version) || h.version < oldestlogversion || h.version > newestlogversion)
         return false;
     h.layoutname = fs[2];
     return true;
@@ -158,9 +158,42 @@ static bool run(const fields &fs, runrecord &r)
     return true;
 }
 
+// The bytes KEYS stands for, counted without unescaping it: an escape is
+// four characters for one byte (a broken one is found when KEYS is read).
+static std::size_t keybytes(std::string_view keys)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < keys.size(); n++)
+        i += keys[i] == '\\' ? 4 : 1;
+    return n;
+}
+
+// TIMES: one number for each byte of KEYS, never decreasing.
+static bool keytimes(std::string_view field, std::string_view keys, linerecord &l)
+{
+    l.ntimes = 0;
+    if (!field.empty()) {
+        std::int64_t before = 0;
+        for (std::size_t at = 0;;) {
+            std::size_t comma = field.find(',', at);
+            std::string_view t = field.substr(at, comma == std::string_view::npos ? comma : comma - at);
+            std::int64_t v;
+            if (l.ntimes == l.times.size() || t.empty() || t[0] == '-' || !number(t, v) ||
+                !within(v, maxmillis) || v < before)
+                return false;
+            l.times[l.ntimes++] = static_cast<std::int32_t>(v);
+            before = v;
+            if (comma == std::string_view::npos)
+                break;
+            at = comma + 1;
+        }
+    }
+    return l.ntimes == keybytes(keys);
+}
+
 static bool line(const fields &fs, linerecord &l)
 {
-    if (fs.n != 11 || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
+    if ((fs.n != 11 && fs.n != 13) || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
         !number(fs[8], l.seconds) || !number(fs[9], l.millis) || !intime(l.time) ||
         !within(l.errors, maxlinekeys) || !within(l.millis, maxmillis))
         return false;
@@ -170,6 +203,14 @@ static bool line(const fields &fs, linerecord &l)
     l.pairs = fs[5];
     l.keys = fs[6];
     l.whole = fs[10];
+    l.timed = fs.n == 13;
+    l.hinted = {};
+    l.ntimes = 0;
+    if (l.timed) {
+        l.hinted = fs[11];
+        if (l.hinted.size() != l.whole.size() || !keytimes(fs[12], l.keys, l))
+            return false;
+    }
     return true;
 }
 

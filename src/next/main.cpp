@@ -34,34 +34,9 @@ static std::string shown(const std::string &s)
     return out;
 }
 
-[[noreturn]] static void fail(const char *what, const std::string &name = "", int err = 0)
+[[noreturn]] static void failwith(const char *what, const std::string &name = "", int err = 0)
 {
-    std::string msg = msgprefix;
-    msg += what;
-    msg += shown(name);
-    if (err != 0) {
-        msg += ": ";
-        msg += std::strerror(err);
-    }
-    msg += '\n';
-    std::fflush(stdout);
-    std::fputs(msg.c_str(), stderr);
-    std::exit(1);
-}
-
-// Formatted whole, however long the names in it.
-static std::string say(const char *format, ...)
-{
-    va_list ap, again;
-    va_start(ap, format);
-    va_copy(again, ap);
-    int n = std::vsnprintf(nullptr, 0, format, ap);
-    va_end(ap);
-    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(out.data(), out.size() + 1, format, again);
-    va_end(again);
-    return out;
+    fail(msgprefix, what, name, err);
 }
 
 // A percentage of at most one decimal, as tenths.
@@ -80,11 +55,6 @@ static bool parsemastery(const char *s, std::int32_t &tenths)
         return false;
     tenths = v;
     return true;
-}
-
-static std::string tenthstext(std::int64_t tenths)
-{
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
 // The threshold as it was given: "3", or "2.5".
@@ -114,14 +84,14 @@ static void readoptions(int argc, char **argv, options &o)
             o.plan = true;
         } else if (std::strcmp(a, "--mastery") == 0) {
             if (i + 1 >= argc)
-                fail(msgnovalue, "--mastery");
+                failwith(msgnovalue, "--mastery");
             if (!parsemastery(argv[++i], o.mastery))
-                fail(msgbadmastery, argv[i]);
+                failwith(msgbadmastery, argv[i]);
         } else if (a[0] == '-' && a[1] != '\0') {
             std::fputs(msgusage, stderr);
-            fail(msgunknown, a);
+            failwith(msgunknown, a);
         } else if (o.log != nullptr) {
-            fail(msgtwologs, a);
+            failwith(msgtwologs, a);
         } else {
             o.log = a;
         }
@@ -137,11 +107,11 @@ static void readhistory(const std::string &path, const course &c, learner &l)
     if (fd < 0 && errno == ENOENT)
         return;
     if (fd < 0)
-        fail(msgopenlog, path, errno);
+        failwith(msgopenlog, path, errno);
     if (!readprogress(fd, c, l)) {
         int err = errno;
         close(fd);
-        fail(msgreadlog, path, err);
+        failwith(msgreadlog, path, err);
     }
     close(fd);
 }
@@ -255,7 +225,7 @@ static std::string preparereview(const course &c, const progress &p, const std::
     review r = makereview(c, p);
     std::string path = dir + "/review";
     if (!writereview(path, r))
-        fail(msgwritereview, path, errno);
+        failwith(msgwritereview, path, errno);
     if (r.covered < p.due)
         return say(msgreviewpart, p.due, p.taught, r.covered, r.lines.size());
     return say(msgreview, p.due, p.taught, r.lines.size());
@@ -270,12 +240,12 @@ int main(int argc, char **argv)
     std::string dir = statedir();
     std::string log = logpath(o.log);
     if (log.empty() || (dir.empty() && !o.plan))
-        fail(msgnohome);
+        failwith(msgnohome);
 
     course c;
     std::string err;
     if (!readcourse(c, dir, err))
-        fail("", err);
+        failwith("", err);
     learner l;
     readhistory(log, c, l);
     progress p = assess(c, l, today(), o.mastery);
@@ -291,7 +261,7 @@ int main(int argc, char **argv)
 
     std::string program = varkupath(l.layoutname);
     if (program.empty())
-        fail(msgnovarku, l.layoutname.empty() ? "varku" : l.layoutname, errno);
+        failwith(msgnovarku, l.layoutname.empty() ? "varku" : l.layoutname, errno);
     std::string name = p.due > 0 ? reviewname : c.lessons[p.next].name;
     if (p.due == 0) {
         std::string file = shadowing(name, dir);
@@ -301,7 +271,7 @@ int main(int argc, char **argv)
         }
     }
     if (!makestatedir(dir))
-        fail(msgstatedir, dir, errno);
+        failwith(msgstatedir, dir, errno);
     std::string chosen = p.due > 0 ? preparereview(c, p, dir) : lessonline(c.lessons[p.next], l, o.mastery);
     std::fputs(chosen.c_str(), stdout);
 
@@ -310,7 +280,7 @@ int main(int argc, char **argv)
     std::int32_t before = passcount(l, name);
     int status = runvarku(program, o.run, name);
     if (status < 0)
-        fail(msgrun, program, errno);
+        failwith(msgrun, program, errno);
     readhistory(log, c, l);
     std::fputs(outcome(c, l, name, before, o.mastery).c_str(), stdout);
     return status;

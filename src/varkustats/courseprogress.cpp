@@ -1,6 +1,7 @@
 // The course's progress for varku-stats: lessons mastered, characters
 // learned, mastered and due, from the same schedule varku-next keeps.
 #include "varkustats/courseprogress.h"
+#include "varkustats/statsmsg.h"
 #include "progress/progress.h"
 #include "term/sys.h"
 
@@ -15,13 +16,7 @@ constexpr std::int32_t defaultmastery = 30;
 static std::string section(const course &c, const progress &p)
 {
     char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "Course progress (%s)\n"
-                  "lessons mastered     %zu of %zu\n"
-                  "characters learned   %zu\n"
-                  "  mastered           %zu (an interval of 16 days or more)\n"
-                  "  due today          %zu\n",
-                  c.bookpath.c_str(), p.mastered, p.lessons, p.taught, p.masteredchars, p.due);
+    std::snprintf(buf, sizeof buf, msgcourse, c.bookpath.c_str(), p.mastered, p.lessons, p.taught, p.masteredchars, p.due);
     return buf;
 }
 
@@ -31,8 +26,10 @@ courseview courseprogress(const std::string &path)
     course c;
     std::string err;
     uselibdir();
-    if (!readcourse(c, statedir(), err))
+    if (!readcourse(c, statedir(), err)) {
+        v.missing = err;
         return v;
+    }
     learner l;
     int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {

@@ -21,7 +21,9 @@ struct recordrow {
 
 const recordrow recordrows[] = {
     {"varku-log\t1\tqwerty", logkind::header},
-    {"varku-log\t2\tqwerty", logkind::damaged},            // a later version
+    {"varku-log\t2\tqwerty", logkind::header},
+    {"varku-log\t3\tqwerty", logkind::damaged},            // a later version
+    {"varku-log\t0\tqwerty", logkind::damaged},
     {"varku-log\t1", logkind::damaged},
     {"R\t1766200000\t1766200000.42\tqwerty\t" + layout + "\t3.99999", logkind::run},
     {"R\t1766200000\t\tqwerty\t" + layout + "\t3.99999", logkind::damaged},  // no run

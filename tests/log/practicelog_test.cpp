@@ -6,6 +6,7 @@
 #include "log/practicelog.h"
 #include "drill/drill.h"
 #include "log/logread.h"
+#include "varkustats/varkustats.h"
 #include "support/fakeconsole.h"
 #include "table/table.h"
 

@@ -1,0 +1,100 @@
+// A line record decoded into its characters: the model text paired with
+// the stroke pairs, each character with its keys, its marks and its
+// recall time. varku-stats and varku-next both read a line through this,
+// so that they agree on what a line holds and on which lines are damaged.
+//
+// UTF-8 comes through utf8decode of the layer below; kanji and kana, three
+// bytes each, take a shortcut that gives the same answer.
+#include "log/logread.h"
+#include "term/console.h"
+
+// One character of the model text: its length and code point, 0 for bytes
+// that are no character.
+static std::size_t textchar(const unsigned char *t, std::size_t left, std::uint32_t &code)
+{
+    if (left >= 3 && (t[0] & 0xf0) == 0xe0 && (t[1] & 0xc0) == 0x80 && (t[2] & 0xc0) == 0x80) {
+        code = (t[0] & 0x0fu) << 12 | (t[1] & 0x3fu) << 6 | (t[2] & 0x3fu);
+        if (code >= 0x800 && (code < 0xd800 || code > 0xdfff))
+            return 3;
+    }
+    if (left == 0)
+        return 0;
+    return utf8decode(t, left, code);
+}
+
+// Each whole pair's strokes are the first two adjacent bytes of the keys
+// that match them, at or after the end of the whole pair before: the
+// alignment keeps the order of the model. Its time runs from the key
+// before its first stroke (or from the model line shown) to its second.
+static void recalltimes(const linerecord &rec, std::string_view pairs, decodedline &out,
+                        const std::array<std::uint32_t, maxlinechars> &pairof)
+{
+    std::string_view keys = out.keys;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < out.n; i++) {
+        linechar &c = out.chars[i];
+        if (!c.whole)
+            continue;
+        char k1 = pairs[2 * std::size_t{pairof[i]}], k2 = pairs[2 * std::size_t{pairof[i]} + 1];
+        std::size_t a = from;
+        while (a + 1 < keys.size() && !(keys[a] == k1 && keys[a + 1] == k2))
+            a++;
+        if (a + 1 >= keys.size())
+            continue;                  // no writer leaves a whole pair unfound
+        c.recall = rec.times[a + 1] - (a > 0 ? rec.times[a - 1] : 0);
+        from = a + 2;
+    }
+}
+
+bool decodeline(const linerecord &rec, const layoutpos *rl, decodedline &out)
+{
+    out.n = 0;
+    std::string_view textfield, pairs;
+    if (!logfieldbytes(rec.text, out.scratch[0], textfield) ||
+        !logfieldbytes(rec.pairs, out.scratch[1], pairs) ||
+        !logfieldbytes(rec.keys, out.scratch[2], out.keys) || out.keys.size() > maxlinekeys)
+        return false;
+    std::string_view whole = rec.whole, hinted = rec.hinted;
+    if (whole.size() != (pairs.size() + 1) / 2)
+        return false;
+    // Which pair each character came from, for the recall times.
+    std::array<std::uint32_t, maxlinechars> pairof;
+    const auto *text = reinterpret_cast<const unsigned char *>(textfield.data());
+    std::size_t at = 0, tlen = textfield.size();
+    for (std::size_t u = 0; u < whole.size(); u++) {
+        if ((whole[u] != '0' && whole[u] != '1') ||
+            (rec.timed && hinted[u] != '0' && hinted[u] != '1'))
+            break;
+        int p1 = rl ? (*rl)[static_cast<unsigned char>(pairs[2 * u])] : -1, p2 = -1;
+        std::size_t unitlen = 1;
+        if (2 * u + 1 < pairs.size()) {
+            unitlen = 2;
+            p2 = rl ? (*rl)[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
+        }
+        if (p1 >= 0 && p2 >= 0) {
+            std::uint32_t cp = 0;
+            std::size_t len = textchar(text + at, tlen - at, cp);
+            if (len == 0 || out.n == maxlinechars) {
+                out.n = 0;
+                return false;
+            }
+            pairof[out.n] = static_cast<std::uint32_t>(u);
+            out.chars[out.n++] = linechar{cp, static_cast<std::int8_t>(p1), static_cast<std::int8_t>(p2),
+                                          whole[u] == '1', rec.timed && hinted[u] == '1', -1};
+            at += len;
+        } else {
+            if (tlen - at < unitlen || textfield.compare(at, unitlen, pairs, 2 * u, unitlen) != 0) {
+                out.n = 0;
+                return false;
+            }
+            at += unitlen;
+        }
+        if (u + 1 == whole.size() && at == tlen) {
+            if (rec.timed && !out.keys.empty())
+                recalltimes(rec, pairs, out, pairof);
+            return true;
+        }
+    }
+    out.n = 0;
+    return whole.empty() && tlen == 0;
+}
