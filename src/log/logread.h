@@ -61,6 +61,16 @@ std::size_t utf8seq(const unsigned char *s, std::size_t n);
 // False where logunescape is.
 bool logfieldbytes(std::string_view field, std::string &scratch, std::string_view &bytes);
 
+// ---- Opening a log to read ----
+
+// Opens the log at path for reading. The open does not wait for a FIFO's
+// writer, so a FIFO nobody writes reads as an empty log and a slow writer
+// is still waited for. What is neither a regular file nor a FIFO (a
+// device such as /dev/zero, a terminal) would be read for ever: it is
+// closed again and refused, with notafile set. A directory is opened, and
+// reading it fails. -1 with errno set when the open fails.
+int openlog(const char *path, bool &notafile);
+
 // ---- Reading a log record by record ----
 //
 // The lines of a log, read from a descriptor in large blocks. A line of

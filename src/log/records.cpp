@@ -3,13 +3,30 @@
 // holds an escape, so a log of a million records takes a fraction of a
 // second.
 #include "log/logread.h"
+#include "term/sys.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 constexpr std::size_t blocksize = 1 << 20;
 constexpr int maxfields = 14;     // one more than a record has
+
+int openlog(const char *path, bool &notafile)
+{
+    notafile = false;
+    int fd = openunblocked(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat st;
+    // A directory opens, and its first read says what it is.
+    if (fd < 0 || fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISDIR(st.st_mode))
+        return fd;
+    close(fd);
+    notafile = true;
+    errno = 0;
+    return -1;
+}
 
 loglines::loglines(int descriptor) : fd(descriptor), buf(blocksize) {}
 

@@ -5,6 +5,7 @@
 #include "next/next.h"
 #include "next/nextmsg.h"
 #include "base/base.h"
+#include "log/logmsg.h"
 #include "log/logread.h"
 #include "term/sys.h"
 
@@ -102,8 +103,10 @@ static void readoptions(int argc, char **argv, options &o)
 static void readhistory(const std::string &path, const course &c, learner &l)
 {
     l = learner{};
-    // A FIFO without a writer reads as empty instead of holding us.
-    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool notafile;
+    int fd = openlog(path.c_str(), notafile);
+    if (notafile)
+        failwith(msglognotafile, path);
     if (fd < 0 && errno == ENOENT)
         return;
     if (fd < 0)
@@ -127,7 +130,7 @@ static void printplan(const course &c, const learner &l, const progress &p, std:
     out += say(msgchars, p.taught, p.learning, p.masteredchars);
     out += say(msgdue, p.due);
     if (l.damaged > 0)
-        out += say(msgdamaged, static_cast<long long>(l.damaged), l.damaged == 1 ? "line" : "lines");
+        out += say(msgdamagedlines, static_cast<long long>(l.damaged), l.damaged == 1 ? msgline : msglines) + "\n";
     if (l.stale > 0)
         out += say(msgstale, static_cast<long long>(l.stale), l.stale == 1 ? "character" : "characters");
     if (p.due > 0)

@@ -28,7 +28,6 @@ inline constexpr char msgrun[] = "cannot run ";
 inline constexpr char msgshadow[] = "the file %s would be read in place of lesson %s of the course; "
                                     "rename it or run varku yourself\n";
 inline constexpr char msgstale[] = "%lld %s of the log passed over: their keys type others in this table\n";
-inline constexpr char msgdamaged[] = "%lld %s of the log passed over: damaged or not a record of varku\n";
 
 // --plan
 inline constexpr char msglessons[] = "Lessons mastered: %zu of %zu (a pass with at most %s %% errors)\n";

@@ -2,6 +2,7 @@
 // learned, mastered and due, from the same schedule varku-next keeps.
 #include "varkustats/courseprogress.h"
 #include "varkustats/statsmsg.h"
+#include "log/logread.h"
 #include "progress/progress.h"
 #include "term/sys.h"
 
@@ -31,7 +32,8 @@ courseview courseprogress(const std::string &path)
         return v;
     }
     learner l;
-    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool notafile;
+    int fd = openlog(path.c_str(), notafile);
     if (fd >= 0) {
         bool ok = readprogress(fd, c, l);
         close(fd);

@@ -92,11 +92,12 @@ int main(int argc, char **argv)
     options o;
     readoptions(argc, argv, o);
     // The default log not made yet is a history with nothing in it, as
-    // varku-next takes it; a log named that is not there is a mistake. A
-    // FIFO without a writer reads as an empty log instead of hanging, and
-    // a slow writer is still waited for.
+    // varku-next takes it; a log named that is not there is a mistake.
     logstats st;
-    int fd = openunblocked(o.log.c_str(), O_RDONLY | O_CLOEXEC);
+    bool notafile;
+    int fd = openlog(o.log.c_str(), notafile);
+    if (notafile)
+        failwith(msglognotafile, o.log);
     if (fd < 0 && (errno != ENOENT || o.named))
         failwith(msgcannotopen, o.log, errno);
     if (fd >= 0) {
