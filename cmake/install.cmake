@@ -1,5 +1,5 @@
 # Installation and the Debian package. The data goes where the programs
-# look for it: <prefix>/lib/varku, the directory compiled into them.
+# look for it: <prefix>/share/varku, the directory compiled into them.
 #
 # The programs, and the manual pages beside them: each program name in
 # varku_programs that is a target of the build is installed, with its
@@ -21,10 +21,10 @@ set_target_properties(${varku_installed} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${P
 # Every program and page, and nothing of the tests: what ./play builds.
 add_custom_target(programs)
 add_dependencies(programs ${varku_installed})
-install(FILES data/zekin.tbl data/OKKRATXT DESTINATION lib/varku OPTIONAL)
+install(FILES data/zekin.tbl data/OKKRATXT DESTINATION ${VARKU_DATADIR} OPTIONAL)
 # What varku-mkbook makes a course of, where it looks by default.
 install(FILES data/words.txt data/sentences.txt data/blocklist.txt data/sources/chars.tsv
-  DESTINATION lib/varku OPTIONAL)
+  DESTINATION ${VARKU_DATADIR} OPTIONAL)
 
 # Pages are installed compressed, as Debian's policy asks; -n keeps the
 # name and time out of the file, so that a rebuild gives the same bytes.

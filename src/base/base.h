@@ -9,8 +9,12 @@
 #include <string>
 #include <string_view>
 
-extern const char version[];          // "3.99999"
-extern const char *libdir;            // VARKU, else the install location
+extern const char version[];          // the project's, e.g. "3.99999"
+extern const char installlibdir[];    // where the data is installed
+extern const char *libdir;            // VARKU, else installlibdir
+
+// Sets libdir from VARKU, as every program does at start.
+void uselibdir();
 
 // The file search: "~" expanded, then the plain name, then the library
 // directory. A directory is not a file.

@@ -2,6 +2,7 @@
 // reading, and the allocation that ends the program when memory runs out.
 #include "base/base.h"
 #include "base/basemsg.h"
+#include "base/buildinfo.h"
 #include "term/console.h"
 #include "term/sys.h"
 #include "term/term.h"
@@ -13,8 +14,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char version[] = "3.99999";
-const char *libdir = VARKU_LIBDIR;
+const char version[] = VARKU_VERSION;
+const char installlibdir[] = VARKU_LIBDIR;
+const char *libdir = installlibdir;
+
+// Every program takes VARKU the same way: an empty value is a setting
+// too (the current directory), not a missing one.
+void uselibdir()
+{
+    const char *dir = std::getenv("VARKU");
+    libdir = dir != nullptr ? dir : installlibdir;
+}
 
 // Anything else that opens (a device such as /dev/zero, a terminal) is no
 // text: it could be read for ever with the keyboard raw, so the program

@@ -132,11 +132,7 @@ int varkumain(int argc, char **argv)
 {
     openstdfds();
     std::set_new_handler(heapexhausted);
-    // An empty VARKU is a setting too, not a missing one.
-    if (const char *dir = std::getenv("VARKU"))
-        libdir = dir;
-    else
-        libdir = VARKU_LIBDIR;
+    uselibdir();
     initkeypos();
     initterm();
     putstr(GREEN);

@@ -73,15 +73,14 @@ int main(int argc, char **argv)
 {
     openstdfds();
     std::setlocale(LC_CTYPE, "");
-    if (const char *dir = std::getenv("VARKU"))
-        libdir = dir;
+    uselibdir();
     const char *table = nullptr, *output = nullptr, *wordlist = nullptr, *sentences = nullptr;
     const char *counts = nullptr, *blocklist = nullptr;
     bool force = false, options = true;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (options && (a == "-h" || a == "--help")) {
-            std::printf(helptext, VARKU_LIBDIR);
+            std::printf(helptext, installlibdir);
             return 0;
         } else if (options && (a == "-f" || a == "--force")) {
             force = true;

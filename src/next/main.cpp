@@ -22,6 +22,7 @@
 struct options {
     bool plan = false;
     std::int32_t mastery = 30;        // tenths of a percent
+    std::int32_t slowms = defaultslowms;
     const char *log = nullptr;
     runoptions run;
 };
@@ -70,6 +71,25 @@ static std::string ratetext(std::int64_t keys, std::int64_t errors)
     return keys > 0 ? tenthstext(errors * 1000 / keys) : "-";
 }
 
+// Seconds with at most three decimals, as milliseconds: more than none,
+// at most an hour.
+static bool parseslow(const char *s, std::int32_t &ms)
+{
+    std::int32_t v = 0;
+    int digits = 0, decimals = 0;
+    for (; *s >= '0' && *s <= '9' && digits < 5; s++, digits++)
+        v = v * 10 + (*s - '0');
+    if (*s == '.')
+        for (s++; *s >= '0' && *s <= '9' && decimals < 3; s++, decimals++)
+            v = v * 10 + (*s - '0');
+    for (int d = decimals; d < 3; d++)
+        v *= 10;
+    if (digits == 0 || *s != '\0' || v <= 0 || v > 3600000)
+        return false;
+    ms = v;
+    return true;
+}
+
 static void readoptions(int argc, char **argv, options &o)
 {
     for (int i = 1; i < argc; i++) {
@@ -88,6 +108,11 @@ static void readoptions(int argc, char **argv, options &o)
                 failwith(msgnovalue, "--mastery");
             if (!parsemastery(argv[++i], o.mastery))
                 failwith(msgbadmastery, argv[i]);
+        } else if (std::strcmp(a, "--slow") == 0) {
+            if (i + 1 >= argc)
+                failwith(msgnovalue, "--slow");
+            if (!parseslow(argv[++i], o.slowms))
+                failwith(msgbadslow, argv[i]);
         } else if (a[0] == '-' && a[1] != '\0') {
             std::fputs(msgusage, stderr);
             failwith(msgunknown, a);
@@ -100,9 +125,10 @@ static void readoptions(int argc, char **argv, options &o)
 }
 
 // A log that does not exist yet is a history with nothing in it.
-static void readhistory(const std::string &path, const course &c, learner &l)
+static void readhistory(const std::string &path, const course &c, learner &l, std::int32_t slowms)
 {
     l = learner{};
+    l.slowms = slowms;
     bool notafile;
     int fd = openlog(path.c_str(), notafile);
     if (notafile)
@@ -250,7 +276,7 @@ int main(int argc, char **argv)
     if (!readcourse(c, dir, err))
         failwith("", err);
     learner l;
-    readhistory(log, c, l);
+    readhistory(log, c, l, o.slowms);
     progress p = assess(c, l, today(), o.mastery);
     if (o.plan) {
         printplan(c, l, p, o.mastery);
@@ -284,7 +310,7 @@ int main(int argc, char **argv)
     int status = runvarku(program, o.run, name);
     if (status < 0)
         failwith(msgrun, program, errno);
-    readhistory(log, c, l);
+    readhistory(log, c, l, o.slowms);
     std::fputs(outcome(c, l, name, before, o.mastery).c_str(), stdout);
     return status;
 }

@@ -150,13 +150,6 @@ static void readbooklines(course &c, textfile &tf)
     }
 }
 
-void uselibdir()
-{
-    // An empty VARKU is a setting too, as varku takes it.
-    if (const char *dir = std::getenv("VARKU"))
-        libdir = dir;
-}
-
 bool readcourse(course &c, const std::string &dir, std::string &err)
 {
     FILE *table = openfrom(dir, "zekin.tbl");

@@ -113,8 +113,6 @@ bool isdue(const cellstate &c, std::int32_t today);
 // Reads a log from fd into l; false with errno set when reading fails.
 bool readprogress(int fd, const course &c, learner &l);
 
-// The library directory as varku fixes it: VARKU, else the install location.
-void uselibdir();
 // The stroke table and the book, found as varku finds them from the
 // folder it runs in (dir, may be empty) and the library directory. False
 // with a message in err when either cannot be opened or read; a table that

@@ -4,6 +4,7 @@
 #include "varkustats/statsmsg.h"
 #include "log/logread.h"
 #include "progress/progress.h"
+#include "base/base.h"
 #include "term/sys.h"
 
 #include <cstdio>

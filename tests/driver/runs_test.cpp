@@ -1,6 +1,7 @@
 // The lesson runs on the fake console: repeat counts, Ctrl-C in a pass,
 // the shuffle's generator and a mixed pool of known order. The lessons
 // are small files written here, named by their full paths.
+#include "support/scratch.h"
 #include "support/text.h"
 #include "driver/driver.h"
 #include "drill/drill.h"
@@ -36,14 +37,12 @@ std::vector<std::string> headers(const std::string &out)
 
 class runstest : public ::testing::Test {
 protected:
-    std::string dir;
+    scratch made{"varku-runs"};
+    std::string dir = made.str();
     std::vector<std::string> names;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/varku-runs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         // Lines of characters that are no keys in either layout stand
         // for themselves on the screen and in the stroke form.
         write("a", "%RL\nAA\nBB\n");
@@ -60,7 +59,6 @@ protected:
     {
         shuffleflag = 0;
         lessonlist[0].name = nullptr;
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     void write(const char *name, const char *text)
     {

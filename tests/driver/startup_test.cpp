@@ -319,7 +319,7 @@ TEST_F(varkumaintest, libraryfromvarku)
         EXPECT_EQ(std::string(libdir), "");
     }
     EXPECT_EQ(run({}, out), 1);
-    EXPECT_EQ(std::string(libdir), VARKU_LIBDIR);
+    EXPECT_EQ(std::string(libdir), installlibdir);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/keys.h"
+#include "support/scratch.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,12 @@
 
 namespace e2e {
 
-inline const char *const faketimelib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+// Where the build found libfaketime (empty: not there), and where it looked.
+#ifndef VARKU_FAKETIME
+#define VARKU_FAKETIME ""
+#define VARKU_FAKETIME_WHERE "the build of these tests"
+#endif
+inline const char *const faketimelib = VARKU_FAKETIME;
 inline const char qwerty[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
 inline const std::string prompt = "Press [return] key.";
 
@@ -38,6 +44,17 @@ inline std::string tabletext(const std::string &title)
     return table;
 }
 
+// A scratch directory for a run of the trainer: the stroke table and an
+// empty library directory lib/ of its own.
+struct trainerdir : scratch {
+    explicit trainerdir(const std::string &what)
+        : scratch(what)
+    {
+        std::filesystem::create_directory(path / "lib");
+        write("zekin.tbl", tabletext("stroke table"));
+    }
+};
+
 // A preloaded library cannot come before the sanitizer's runtime, so
 // sanitized builds go without the stopped clock.
 inline bool havefaketime()
@@ -50,15 +67,17 @@ inline bool havefaketime()
 #endif
 #endif
     struct stat st;
-    return stat(faketimelib, &st) == 0;
+    return faketimelib[0] != '\0' && stat(faketimelib, &st) == 0;
 }
 
 // Why havefaketime() said no, for the message of a test that skips.
 inline std::string nofaketime()
 {
     struct stat st;
+    if (faketimelib[0] == '\0')
+        return "libfaketime was not found in " VARKU_FAKETIME_WHERE " when the build was configured";
     if (stat(faketimelib, &st) != 0)
-        return std::string("libfaketime is not installed (") + faketimelib + ")";
+        return std::string("libfaketime is no longer installed (") + faketimelib + ")";
     return "a sanitized build cannot preload libfaketime";
 }
 
@@ -74,17 +93,13 @@ inline const char tokenentry[] =
 
 inline const std::string &tokenterminfo()
 {
+    static const scratch made("varku-e2e-terminfo");
     static const std::string dir = [] {
-        char tmpl[] = "/tmp/varku-e2e-terminfo-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr)
-            return std::string();
-        std::string d = tmpl;
-        std::ofstream(d + "/tokens.src") << tokenentry;
+        std::string d = made.str();
+        made.write("tokens.src", tokenentry);
         std::string cmd = "tic -x -o '" + d + "' '" + d + "/tokens.src' 2>/dev/null";
-        if (std::system(cmd.c_str()) != 0)
+        if (d.empty() || std::system(cmd.c_str()) != 0)
             return std::string();
-        static const std::string removed = d;
-        std::atexit([] { std::filesystem::remove_all(removed); });
         return d;
     }();
     return dir;

@@ -20,22 +20,8 @@ namespace {
 const std::string osc = "\x1b]2;OWNED\x07";
 const std::string oscshown = "^[]2;OWNED^G";
 
-struct scratch {
-    fs::path path;
-    scratch()
-    {
-        char tmpl[] = "/tmp/varku-hostile-XXXXXX";
-        if (mkdtemp(tmpl) != nullptr)
-            path = tmpl;
-        fs::create_directory(path / "lib");
-        write("zekin.tbl", e2e::tabletext("stroke table"));
-    }
-    ~scratch()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    void write(const std::string &name, const std::string &text) const { writefile(path / name, text); }
+struct hostiledir : e2e::trainerdir {
+    hostiledir() : trainerdir("varku-hostile") {}
 };
 
 // No byte that the program did not mean as a command: no OSC at all, and
@@ -61,7 +47,7 @@ struct hostilecase {
 
 TEST(hostile, controlbytesshowincaretform)
 {
-    scratch dir;
+    hostiledir dir;
     // The model line: an OSC between two letters (so that no two of its
     // bytes make a pair of keys), a kanji, BS and VT, then DEL alone.
     const std::string model = "A" + osc + "Z" + e2e::kanji(0, 0) + "\x08\x0b\x7f";
@@ -127,7 +113,7 @@ void expectcsionly(const ptyresult &out, const std::string &what)
 // block of the chart keeps its columns.
 TEST(hostile, tablecellswithcontrolbytesshowasquestionmarks)
 {
-    scratch dir;
+    hostiledir dir;
     // Right hand first, left hand second: all of them in the lesson's
     // chart; [25][21] and [26][21] in the help's example too.
     const struct {
@@ -193,7 +179,7 @@ namespace {
 
 // The program started by the shell with the redirections given, in dir.
 ptyresult runredirected(const std::string &bin, const std::string &redirect, const std::vector<std::string> &args,
-                        const scratch &dir)
+                        const hostiledir &dir)
 {
     ptyrun r;
     r.path = "/bin/sh";
@@ -211,7 +197,7 @@ ptyresult runredirected(const std::string &bin, const std::string &redirect, con
 // take that number: the screen and the reports stay out of the files.
 TEST(hostile, closedstandarddescriptorsarenotreused)
 {
-    scratch dir;
+    hostiledir dir;
     dir.write("l1", "%RL\n" + e2e::kanji(0, 0) + "\n");
     for (const char *redirect : {"</dev/null >&-", "<&- >&- 2>&-"}) {
         fs::remove(dir.path / "log");
@@ -246,7 +232,7 @@ TEST(hostile, closedstandarddescriptorsarenotreused)
 // a link to /dev/zero would otherwise have the book searched for ever.
 TEST(hostile, devicesarenolessons)
 {
-    scratch dir;
+    hostiledir dir;
     fs::create_symlink("/dev/zero", dir.path / "zero");
     fs::create_symlink("/dev/zero", dir.path / "lib" / "OKKRATXT");
     fs::create_directory(dir.path / "devtable");
@@ -282,7 +268,7 @@ TEST(hostile, devicesarenolessons)
 // as the mojibake of its bytes.
 TEST(hostile, utf8lessonsaredrilled)
 {
-    scratch dir;
+    hostiledir dir;
     dir.write("u8", "\xef\xbb\xbf%RL\n\xe9\x99\xa2\n");            // 院, cell [0][0]
     dir.write("smile", "\xe9\x99\xa2\xf0\x9f\x98\x80\n");          // 院 U+1F600
     const struct {

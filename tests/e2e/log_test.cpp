@@ -6,6 +6,8 @@
 #include "e2e/pty.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <algorithm>
 #include <fcntl.h>
 
@@ -91,6 +93,7 @@ const record line2 = {"L", "T", "RUN", "a", utf8(l2), l2keys, l2keys.substr(0, 1
 
 class logrun : public ::testing::Test {
 protected:
+    static std::optional<scratch> made;
     static std::string dir;
     std::string log;
 
@@ -100,13 +103,12 @@ protected:
     }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-e2e-log-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        made.emplace("varku-e2e-log");
+        dir = made->str();
         write("zekin.tbl", tabletext("stroke table for the log tests"));
         write("a", "%RL\n" + l1 + "\n" + l2 + "\n");
     }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    static void TearDownTestSuite() { made.reset(); }
 
     void SetUp() override
     {
@@ -135,6 +137,7 @@ protected:
         return r;
     }
 };
+std::optional<scratch> logrun::made;
 std::string logrun::dir;
 
 const std::string onepass = "\r" + l1keys + "\r" + l2keys.substr(0, 1) + "x\r";
@@ -231,12 +234,14 @@ TEST_F(logrun, alogpipewhosereaderleavesendstherunplainly)
         close(reader);
     });
     ptyrun r = setup({"a"}, "");
-    r.steps[0].pausems = 500;
+    // The first line's record must find the reader gone.
+    r.steps[0].call = [&leave] { leave.join(); };
     ptystep answer;
     answer.keys = "\r" + l1keys + "\r";
     r.steps.push_back(answer);
     ptyresult out = runpty(r);
-    leave.join();
+    if (leave.joinable())
+        leave.join();
     unlink(log.c_str());
     EXPECT_EQ(out.status, 1) << describe(out);
     EXPECT_NE(out.output.find("varku: cannot write the practice log " + log), std::string::npos)
@@ -313,13 +318,18 @@ TEST(varkustats, commandline)
         {"--lesson", 1, "varku-stats: missing value after --lesson"},
         // the default log in a state folder not made yet: nothing practised
         {"", 0, "No practice recorded."},
-        {"/dev/null", 0, "No practice recorded."},
-        {"--lesson z /dev/null", 0, "No practice recorded that matches the options."},
+        {"empty", 0, "No practice recorded."},
+        {"--lesson z empty", 0, "No practice recorded that matches the options."},
         {"/", 1, "varku-stats: cannot read /: "},
+        // a device would be read for ever (the timeout ends it with 124)
+        {"/dev/zero", 1, "varku-stats: neither a regular file nor a FIFO: /dev/zero\n"},
+        {"/dev/null", 1, "varku-stats: neither a regular file nor a FIFO: /dev/null\n"},
     };
+    scratch dir("varkustats");
+    dir.write("empty", "");
     for (const clirow &r : rows) {
-        cmdresult st = command("env -u VARKULOG -u XDG_STATE_HOME HOME=/nonexistent '" + statsbin + "' " +
-                               r.args);
+        cmdresult st = command("cd '" + dir.str() + "' && env -u VARKULOG -u XDG_STATE_HOME HOME=/nonexistent timeout 60 '" +
+                               statsbin + "' " + r.args);
         EXPECT_EQ(st.status, r.status) << r.args << "\n" << st.output;
         EXPECT_NE(st.output.find(r.says), std::string::npos) << r.args << "\n" << st.output;
     }

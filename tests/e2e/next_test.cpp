@@ -124,13 +124,11 @@ procstate stateof(pid_t pid)
 
 class nextrun : public ::testing::Test {
 protected:
-    std::string dir, home, state, log;
+    scratch made{"varku-e2e-next"};
+    std::string dir = made.str(), home, state, log;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/varku-e2e-next-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         home = dir + "/home";
         state = home + "/.local/state/varku";
         log = state + "/log";
@@ -139,7 +137,6 @@ protected:
         write("OKKRATXT", "# the course of the tests\n" + booklesson("Lesson 1:RL", lesson1) +
                               booklesson("Lesson 2:RR", lesson2) + booklesson("Lesson 3:LL", lesson3));
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     void write(const std::string &name, const std::string &text)
     {

@@ -198,6 +198,23 @@ void writeall(int fd, const std::string &s)
     }
 }
 
+// The bytes the process has read by read calls so far, from its I/O
+// account; -1 when it cannot be read. The program reads its keys one
+// read at a time, so the count rises by one for each key it has taken.
+long long bytesread(pid_t pid)
+{
+    FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/io").c_str(), "r");
+    if (f == nullptr)
+        return -1;
+    long long n = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "rchar: %lld", &n) == 1)
+            break;
+    std::fclose(f);
+    return n;
+}
+
 // Returns false when the run cannot go on (ended, timed out, input closed).
 bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
 {
@@ -212,8 +229,16 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
         }
         searchfrom = found + s.waitfor.size();
     }
+    long long before = s.waitread ? bytesread(run.program) : -1;
     if (!s.keys.empty() && run.input >= 0)
         writeall(run.input, s.keys);
+    if (s.waitread) {
+        long long want = before + static_cast<long long>(s.keys.size());
+        if (before < 0 || !waituntil(run, [&] { return bytesread(run.program) >= want; })) {
+            run.out.timedout = true;
+            return false;
+        }
+    }
     if (s.rows > 0 && run.master >= 0) {
         struct winsize ws {};
         ws.ws_row = static_cast<unsigned short>(s.rows);

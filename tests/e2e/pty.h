@@ -30,6 +30,11 @@ struct ptystep {
     std::string waitfor;
     // Then type these bytes.
     std::string keys;
+    // Then wait until the program has read them all. Most keys show
+    // nothing when they are read (an answer is marked only at its end), so
+    // an event that must come after them (a resize, a signal) waits for
+    // this instead of for a text that the program wrote before it read them.
+    bool waitread = false;
     // Then send this signal to the program (0: none).
     int signal = 0;
     // Then give the window this size (0: unchanged); the terminal tells
@@ -62,6 +67,14 @@ inline ptystep waitfor(const std::string &text, const std::string &keys = "")
     ptystep s;
     s.waitfor = text;
     s.keys = keys;
+    return s;
+}
+
+// Keys that the program has read before the next step.
+inline ptystep typed(const std::string &text, const std::string &keys)
+{
+    ptystep s = waitfor(text, keys);
+    s.waitread = true;
     return s;
 }
 

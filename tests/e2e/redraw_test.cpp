@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -83,19 +85,19 @@ std::thread lessonlater(int writer, int ms)
 
 class redrawtest : public ::testing::Test {
 protected:
+    static std::optional<scratch> made;
     static std::string dir;
 
     static void write(const std::string &name, const std::string &text) { writefile(dir + "/" + name, text); }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-e2e-redraw-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        made.emplace("varku-e2e-redraw");
+        dir = made->str();
         write("zekin.tbl", tabletext("stroke table for the redraw tests"));
         write("a", "%RL\n" + l1 + "\n" + l2 + "\n");
         write("one", "%RL\n" + kanji(3, 4) + "\n");
     }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    static void TearDownTestSuite() { made.reset(); }
 
     static ptyrun base(std::vector<std::string> args, std::vector<ptystep> steps)
     {
@@ -139,6 +141,7 @@ protected:
         return ms;
     }
 };
+std::optional<scratch> redrawtest::made;
 std::string redrawtest::dir;
 
 // Both lines typed right, and no key more: the answer typed before the
@@ -169,7 +172,7 @@ TEST_F(redrawtest, rowsfollowthewindowwithoutterm)
 // answer kept, and the whole new screen given back at the end.
 TEST_F(redrawtest, agrownwindowisdrawnagain)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(30),
+    ptyrun r = base({"a"}, {typed(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(30),
                             waitfor("\x1b[18;30r"), waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["TERM"] = "xterm";
     ptyresult out = runpty(r);
@@ -202,8 +205,8 @@ TEST_F(redrawtest, blanksofthekeyssofarcomeback)
 // until it grows; then the header is shown again and the run goes on.
 TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), waitfor(toosmall, "xy"), pause(200), resize(24, 70),
-                            waitfor(toosmall, "z"), pause(200), resize(26),
+    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), typed(toosmall, "xy"), resize(24, 70),
+                            typed(toosmall, "z"), resize(26),
                             waitfor(prompt, "\r" + l1keys + "\r" + l2keys + "\r")});
     ptyresult out = runpty(r);
     ASSERT_EQ(out.status, 0) << describe(out);
@@ -222,7 +225,7 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 // answer's time.
 TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
+    ptyrun r = base({"a"}, {typed(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
                             waitfor(toosmall), pause(4000), resize(24),
                             waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["VARKULOG"] = log();

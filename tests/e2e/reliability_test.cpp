@@ -22,27 +22,12 @@ namespace {
 
 // A scratch directory holding the table, the lessons and a library of its
 // own; removed with everything in it.
-struct workdir {
-    fs::path path;
-    workdir()
+struct workdir : e2e::trainerdir {
+    workdir() : trainerdir("varku-reliable")
     {
-        char tmpl[] = "/tmp/varku-reliable-XXXXXX";
-        if (mkdtemp(tmpl) != nullptr)
-            path = tmpl;
-        fs::create_directory(path / "lib");
-        write("zekin.tbl", e2e::tabletext("stroke table"));
         // 表 (0x95 0x5C) is no cell of the table.
         write("l1", "%RL\n" + e2e::kanji(0, 0) + e2e::kanji(1, 2) + "\n");
         write("untypable", "\x95\x5c\n");
-    }
-    ~workdir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    void write(const std::string &name, const std::string &text) const
-    {
-        writefile(path / name, text);
     }
 };
 
@@ -125,7 +110,7 @@ TEST_F(reliability, terminalcomesbackoneveryexit)
         {"Ctrl-C at a help pause", {"-h"}, {waitfor(helppause, "\x03")}, 1, 0, nullptr},
         {"SIGTERM at a help pause", {"-h"}, {waitfor(helppause), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
         {"SIGHUP at a help pause", {"-h"}, {waitfor(helppause), sendsignal(SIGHUP)}, -1, SIGHUP, nullptr},
-        {"SIGTERM in an answer", {"l1"}, {waitfor(header, " q"), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
+        {"SIGTERM in an answer", {"l1"}, {typed(header, " q"), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
         {"SIGHUP at the lesson header", {"l1"}, {waitfor(header), sendsignal(SIGHUP)}, -1, SIGHUP, nullptr},
         {"end of input at a help pause", {"-h"}, {waitfor(helppause), endinput()}, 1, 0, nullptr,
          false, true},

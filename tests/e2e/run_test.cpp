@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -95,6 +97,7 @@ std::string figure(const std::string &out, const std::string &text, std::size_t 
 
 class runtest : public ::testing::Test {
 protected:
+    static std::optional<scratch> made;
     static std::string dir;
 
     static void write(const std::string &name, const std::string &text)
@@ -103,17 +106,13 @@ protected:
     }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-e2e-run-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        made.emplace("varku-e2e-run");
+        dir = made->str();
         write("zekin.tbl", tabletext("stroke table for the run tests"));
         write("a", "%RL\n# a comment\n" + l1 + "\n skipped\n\n\tskipped\n" + l2 + "\n");
         write("b", "%LR\n" + m1 + "\n" + m2 + "\n");
     }
-    static void TearDownTestSuite()
-    {
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    static void TearDownTestSuite() { made.reset(); }
 
     // Runs varku with args on the token terminal, or with TERM unset;
     // once the first header is up, types keys.
@@ -139,6 +138,7 @@ protected:
         return runpty(r);
     }
 };
+std::optional<scratch> runtest::made;
 std::string runtest::dir;
 
 // Figures of a run on the real clock agree with its totals: keys per

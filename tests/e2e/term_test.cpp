@@ -1,6 +1,7 @@
 // The terminal layer on a real pseudo-terminal: raw keys, and the terminal
 // left as it was found on every way out.
 #include "e2e/pty.h"
+#include "support/scratch.h"
 
 #include <csignal>
 #include <filesystem>
@@ -245,9 +246,8 @@ TEST(term, outputcharset)
 // status 1 and leaves the terminal as it was.
 TEST(term, varkuusageexit)
 {
-    char templ[] = "/tmp/varku-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    std::string dir = templ;
+    scratch made("varku-e2e");
+    std::string dir = made.str();
     {
         // A stroke table of one kanji (0x88 0x9F) in every cell.
         std::ofstream table(dir + "/zekin.tbl", std::ios::binary);
@@ -270,5 +270,4 @@ TEST(term, varkuusageexit)
         ASSERT_TRUE(out.haveafter);
         EXPECT_TRUE(sameterm(out.before, out.after)) << bin;
     }
-    std::filesystem::remove_all(dir);
 }

@@ -14,13 +14,13 @@ cmake --build "$work/build" -j"$(nproc)" >/dev/null
 deb=$(ls "$work"/build/varku_*.deb)
 dpkg-deb -x "$deb" "$work/root"
 for f in usr/bin/varku usr/bin/varku-dvorak usr/bin/varku-mkbook usr/bin/varku-stats usr/bin/varku-next \
-         usr/lib/varku/zekin.tbl usr/lib/varku/OKKRATXT \
+         usr/share/varku/zekin.tbl usr/share/varku/OKKRATXT \
          usr/share/man/man1/varku.1.gz usr/share/man/man1/varku-dvorak.1.gz \
          usr/share/man/man1/varku-mkbook.1.gz usr/share/man/man1/varku-stats.1.gz usr/share/man/man1/varku-next.1.gz \
          usr/share/doc/varku/copyright usr/share/doc/varku/changelog.gz; do
     [ -e "$work/root/$f" ] || { echo "missing in package: $f"; exit 1; }
 done
-grep -q -a '/usr/lib/varku' "$work/root/usr/bin/varku" || { echo "varku does not look in /usr/lib/varku"; exit 1; }
+grep -q -a '/usr/share/varku' "$work/root/usr/bin/varku" || { echo "varku does not look in /usr/share/varku"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libtinfo6; do
     case "$depends" in *"$lib"*) ;; *) echo "Depends lacks $lib: $depends"; exit 1 ;; esac

@@ -14,13 +14,15 @@ cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_DISABL
 cmake --build "$work/build" -j"$(nproc)" --target programs >/dev/null
 cmake --install "$work/build" >/dev/null
 for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats bin/varku-next \
-         lib/varku/zekin.tbl lib/varku/OKKRATXT share/man/man1/varku.1.gz \
-         lib/varku/words.txt lib/varku/sentences.txt lib/varku/chars.tsv lib/varku/blocklist.txt \
+         share/varku/zekin.tbl share/varku/OKKRATXT share/man/man1/varku.1.gz \
+         share/varku/words.txt share/varku/sentences.txt share/varku/chars.tsv share/varku/blocklist.txt \
          share/man/man1/varku-dvorak.1.gz share/man/man1/varku-mkbook.1.gz \
          share/man/man1/varku-stats.1.gz share/man/man1/varku-next.1.gz \
          share/doc/varku/copyright share/doc/varku/changelog.gz; do
     [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
+# The data is the same on every architecture: nothing of it under lib/.
+[ ! -e "$prefix/lib/varku" ] || { echo "data installed under lib/varku"; exit 1; }
 cd "$work/elsewhere"
 # No keys: the program shows lesson 1's chart and header, then ends at the
 # end of its input.

@@ -1,6 +1,7 @@
 // Lesson files and the lesson book, read from fixtures written into a
 // fresh directory: the current directory for lesson files, lib/ below it
 // as the library directory.
+#include "support/scratch.h"
 #include "support/text.h"
 #include "lesson/lesson.h"
 #include "lesson/strokefixture.h"
@@ -41,7 +42,8 @@ textfile tf;  // too large for the stack
 
 class lessontest : public ::testing::Test {
 protected:
-    fs::path dir, lib, oldcwd;
+    scratch made{"varkulesson"};
+    fs::path dir = made.path, lib, oldcwd;
     const char *oldlib = nullptr;
     std::string libname;
     std::vector<char *> slots = std::vector<char *>(linetabsize, nullptr);
@@ -51,9 +53,6 @@ protected:
         fillstroketable();
         tokenterm();
         fakeoutput();
-        char tmpl[] = "/tmp/varkulessonXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         lib = dir / "lib";
         fs::create_directory(lib);
         oldcwd = fs::current_path();
@@ -67,7 +66,6 @@ protected:
         freelesson(slots.data());
         libdir = oldlib;
         fs::current_path(oldcwd);
-        fs::remove_all(dir);
         dropstrokeindex();
     }
     static void write(const fs::path &p, const std::string &text)

@@ -1,5 +1,6 @@
 // The practice log on the fake console: the records byte for byte, the
 // escaping, the file's mode, appending, and every way the log can fail.
+#include "support/scratch.h"
 #include "support/keys.h"
 #include "support/text.h"
 #include "base/base.h"
@@ -44,13 +45,11 @@ using pairs = std::vector<std::int16_t>;
 
 class practicelog : public ::testing::Test {
 protected:
-    std::string dir, path, run;
+    scratch made{"varkulog"};
+    std::string dir = made.str(), path, run;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/varkulogXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         path = dir + "/practice.log";
         setenv("VARKULOG", path.c_str(), 1);
         tokenterm();
@@ -68,7 +67,6 @@ protected:
     {
         unsetenv("VARKULOG");
         logopen();                 // closes the log of the test
-        std::system(("rm -rf " + dir).c_str());
     }
 };
 

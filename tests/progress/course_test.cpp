@@ -22,17 +22,14 @@ std::int16_t cellof(int first, int second)
 
 class coursetest : public ::testing::Test {
 protected:
-    std::string dir;
+    scratch made{"varkucourse"};
+    std::string dir = made.str();
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/varkucourseXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         writefile(dir + "/zekin.tbl", e2e::tabletext("the table of the course tests"));
         libdir = dir.c_str();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 };
 
 TEST_F(coursetest, thebookisreadasvarkureadsit)

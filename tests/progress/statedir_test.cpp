@@ -1,4 +1,5 @@
 // The state folder: where the learner's files live, and how it is made.
+#include "support/scratch.h"
 #include "progress/progress.h"
 #include "support/text.h"
 
@@ -53,9 +54,9 @@ TEST(statedir, wherethelearnersfileslive)
 
 TEST(statedir, ismadeprivatewiththefoldersaboveit)
 {
-    char tmpl[] = "/tmp/varkustateXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = std::string(tmpl) + "/a/b/varku";
+    scratch made("varkustate");
+    std::string tmpl = made.str();
+    std::string dir = tmpl + "/a/b/varku";
     ASSERT_TRUE(makestatedir(dir));
     ASSERT_TRUE(makestatedir(dir)) << "a second time finds it made";
     struct stat st;
@@ -67,7 +68,6 @@ TEST(statedir, ismadeprivatewiththefoldersaboveit)
     EXPECT_FALSE(makestatedir(std::string(tmpl) + "/file"));
     EXPECT_EQ(errno, ENOTDIR);
     EXPECT_FALSE(makestatedir(""));
-    std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,11 +59,15 @@ protected:
         static std::string d;
         return d;
     }
+    static std::optional<scratch> &made()
+    {
+        static std::optional<scratch> m;
+        return m;
+    }
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/varku-reliability-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        terminfo() = tmpl;
+        made().emplace("varku-reliability");
+        terminfo() = made()->str();
         std::ofstream(terminfo() + "/entries.src") << entries;
         std::string cmd = "tic -x -o " + terminfo() + " " + terminfo() + "/entries.src 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -70,8 +75,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        std::error_code ec;
-        std::filesystem::remove_all(terminfo(), ec);
+        made().reset();
     }
 
     scratchdir dir;

@@ -3,6 +3,7 @@
 // the Shift_JIS form of a readable text to compare messages against.
 #pragma once
 
+#include "support/scratch.h"
 #include "support/text.h"
 #include "base/base.h"
 
@@ -17,27 +18,15 @@
 #include <string>
 #include <unistd.h>
 
-// A fresh directory under the system's temporary directory, made the
-// current one for the life of the object; removed with all it holds.
-struct scratchdir {
-    std::filesystem::path oldcwd, path;
-    scratchdir()
+// A scratch directory made the current one for the life of the object.
+struct scratchdir : scratch {
+    std::filesystem::path oldcwd = std::filesystem::current_path();
+    scratchdir() : scratch("varku")
     {
-        oldcwd = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "varkuXXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr)
-            ADD_FAILURE() << "mkdtemp: " << errno;
-        path = tmpl;
-        std::filesystem::current_path(path);
+        if (!path.empty())
+            std::filesystem::current_path(path);
     }
-    ~scratchdir()
-    {
-        std::filesystem::current_path(oldcwd);
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    scratchdir(const scratchdir &) = delete;
-    scratchdir &operator=(const scratchdir &) = delete;
+    ~scratchdir() { std::filesystem::current_path(oldcwd); }
 };
 
 // A scratch directory with an empty library directory "lib" in it, which

@@ -2,6 +2,7 @@
 // small terminfo source compiled for this test alone; the library keeps a
 // loaded entry by name for the life of the process, so every case has a
 // terminal name of its own.
+#include "support/scratch.h"
 #include "support/fakeconsole.h"
 #include "term/console.h"
 #include "term/term.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -33,9 +35,8 @@ class termstrings : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char templ[] = "/tmp/varku-terminfo-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir() = templ;
+        made().emplace("varku-terminfo");
+        dir() = made()->str();
         std::string src = dir() + "/entries.src";
         std::ofstream(src) << entries << longentry();
         std::string cmd = "tic -x -o " + dir() + " " + src + " 2>/dev/null";
@@ -48,7 +49,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        fs::remove_all(dir());
+        made().reset();
         unsetenv("TERMINFO");
     }
 
@@ -74,6 +75,11 @@ protected:
     {
         static std::string d;
         return d;
+    }
+    static std::optional<scratch> &made()
+    {
+        static std::optional<scratch> m;
+        return m;
     }
 
     // Strings that together overrun a 4096-byte area.
