@@ -185,25 +185,33 @@ static std::size_t keybytes(std::string_view keys)
     return n;
 }
 
-// TIMES: one number for each byte of KEYS, never decreasing.
+// TIMES: one number for each byte of KEYS, never decreasing, read in one
+// pass: a log of a million records holds forty million of them.
 static bool keytimes(std::string_view field, std::string_view keys, linerecord &l)
 {
     l.ntimes = 0;
-    if (!field.empty()) {
-        std::int64_t before = 0;
-        for (std::size_t at = 0;;) {
-            std::size_t comma = field.find(',', at);
-            std::string_view t = field.substr(at, comma == std::string_view::npos ? comma : comma - at);
-            std::int64_t v;
-            if (l.ntimes == l.times.size() || t.empty() || t[0] == '-' || !number(t, v) ||
-                !within(v, maxmillis) || v < before)
+    if (field.empty())
+        return keys.empty();
+    std::int64_t before = 0, v = 0;
+    int digits = 0;
+    for (std::size_t i = 0;; i++) {
+        if (i == field.size() || field[i] == ',') {
+            if (digits == 0 || v < before || l.ntimes == l.times.size())
                 return false;
             l.times[l.ntimes++] = static_cast<std::int32_t>(v);
-            before = v;
-            if (comma == std::string_view::npos)
+            if (i == field.size())
                 break;
-            at = comma + 1;
+            before = v;
+            v = 0;
+            digits = 0;
+            continue;
         }
+        unsigned d = static_cast<unsigned char>(field[i]) - static_cast<unsigned>('0');
+        if (d > 9 || ++digits > 10)
+            return false;
+        v = v * 10 + d;
+        if (v > maxmillis)
+            return false;
     }
     return l.ntimes == keybytes(keys);
 }
