@@ -23,27 +23,19 @@ static std::size_t textchar(const unsigned char *t, std::size_t left, std::uint3
 }
 
 // Each whole pair's strokes are the first two adjacent bytes of the keys
-// that match them, at or after the end of the whole pair before: the
-// alignment keeps the order of the model. Its time runs from the key
+// that match them, at or after the end of the whole pair before (from):
+// the alignment keeps the order of the model. Its time runs from the key
 // before its first stroke (or from the model line shown) to its second.
-static void recalltimes(const linerecord &rec, std::string_view pairs, decodedline &out,
-                        const std::array<std::uint32_t, maxlinechars> &pairof)
+static std::int32_t recalltime(const linerecord &rec, std::string_view keys, char k1, char k2,
+                               std::size_t &from)
 {
-    std::string_view keys = out.keys;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < out.n; i++) {
-        linechar &c = out.chars[i];
-        if (!c.whole)
-            continue;
-        char k1 = pairs[2 * std::size_t{pairof[i]}], k2 = pairs[2 * std::size_t{pairof[i]} + 1];
-        std::size_t a = from;
-        while (a + 1 < keys.size() && !(keys[a] == k1 && keys[a + 1] == k2))
-            a++;
-        if (a + 1 >= keys.size())
-            continue;                  // no writer leaves a whole pair unfound
-        c.recall = rec.times[a + 1] - (a > 0 ? rec.times[a - 1] : 0);
-        from = a + 2;
-    }
+    std::size_t a = from;
+    while (a + 1 < keys.size() && !(keys[a] == k1 && keys[a + 1] == k2))
+        a++;
+    if (a + 1 >= keys.size())
+        return -1;                     // no writer leaves a whole pair unfound
+    from = a + 2;
+    return rec.times[a + 1] - (a > 0 ? rec.times[a - 1] : 0);
 }
 
 bool decodeline(const linerecord &rec, const layoutpos *rl, decodedline &out)
@@ -57,8 +49,8 @@ bool decodeline(const linerecord &rec, const layoutpos *rl, decodedline &out)
     std::string_view whole = rec.whole, hinted = rec.hinted;
     if (whole.size() != (pairs.size() + 1) / 2)
         return false;
-    // Which pair each character came from, for the recall times.
-    std::array<std::uint32_t, maxlinechars> pairof;
+    bool timed = rec.timed && !out.keys.empty();
+    std::size_t from = 0;
     const auto *text = reinterpret_cast<const unsigned char *>(textfield.data());
     std::size_t at = 0, tlen = textfield.size();
     for (std::size_t u = 0; u < whole.size(); u++) {
@@ -78,9 +70,10 @@ bool decodeline(const linerecord &rec, const layoutpos *rl, decodedline &out)
                 out.n = 0;
                 return false;
             }
-            pairof[out.n] = static_cast<std::uint32_t>(u);
-            out.chars[out.n++] = linechar{cp, static_cast<std::int8_t>(p1), static_cast<std::int8_t>(p2),
-                                          whole[u] == '1', rec.timed && hinted[u] == '1', -1};
+            bool w = whole[u] == '1';
+            std::int32_t recall = w && timed ? recalltime(rec, out.keys, pairs[2 * u], pairs[2 * u + 1], from) : -1;
+            out.chars[out.n++] = linechar{cp, static_cast<std::int8_t>(p1), static_cast<std::int8_t>(p2), w,
+                                          rec.timed && hinted[u] == '1', recall};
             at += len;
         } else {
             if (tlen - at < unitlen || textfield.compare(at, unitlen, pairs, 2 * u, unitlen) != 0) {
@@ -89,11 +82,8 @@ bool decodeline(const linerecord &rec, const layoutpos *rl, decodedline &out)
             }
             at += unitlen;
         }
-        if (u + 1 == whole.size() && at == tlen) {
-            if (rec.timed && !out.keys.empty())
-                recalltimes(rec, pairs, out, pairof);
+        if (u + 1 == whole.size() && at == tlen)
             return true;
-        }
     }
     out.n = 0;
     return whole.empty() && tlen == 0;

@@ -5,6 +5,7 @@
 #include "log/logread.h"
 #include "term/sys.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -87,14 +88,42 @@ struct fields {
 
 }  // namespace
 
+// A line record's last field, TIMES, is the longest, and it takes nothing
+// but digits and commas: it is the rest of the line, unsearched, and a tab
+// in it (a field too many) makes it no TIMES.
+constexpr int timesfield = 12;
+
+// The next tab at or after start, eight bytes at a time: most fields are
+// a few bytes long, and a call of memchr for each costs more than they do.
+static std::size_t findtab(std::string_view line, std::size_t start)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    std::size_t i = start;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, line.data() + i, 8);
+        x ^= ones * '\t';
+        if (std::uint64_t hit = (x - ones) & ~x & highs)
+            return i + static_cast<std::size_t>(__builtin_ctzll(hit)) / 8;
+    }
+    for (; i < line.size(); i++)
+        if (line[i] == '\t')
+            return i;
+    return std::string_view::npos;
+}
+
 static void split(std::string_view line, fields &fs)
 {
     fs.n = 0;
     std::size_t start = 0;
     for (;;) {
-        std::size_t tab = line.find('\t', start);
         if (fs.n == maxfields)
             return;
+        if (fs.n == timesfield && fs.f[0] == "L") {
+            fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start);
+            return;
+        }
+        std::size_t tab = findtab(line, start);
         if (tab == std::string_view::npos) {
             fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start);
             return;
@@ -179,38 +208,37 @@ static bool run(const fields &fs, runrecord &r)
 // four characters for one byte (a broken one is found when KEYS is read).
 static std::size_t keybytes(std::string_view keys)
 {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < keys.size(); n++)
-        i += keys[i] == '\\' ? 4 : 1;
-    return n;
+    auto escapes = static_cast<std::size_t>(std::count(keys.begin(), keys.end(), '\\'));
+    return keys.size() >= 3 * escapes ? keys.size() - 3 * escapes : 0;
 }
 
 // TIMES: one number for each byte of KEYS, never decreasing, read in one
-// pass: a log of a million records holds forty million of them.
+// tight pass: a log of a million records holds forty million of them.
 static bool keytimes(std::string_view field, std::string_view keys, linerecord &l)
 {
     l.ntimes = 0;
     if (field.empty())
         return keys.empty();
-    std::int64_t before = 0, v = 0;
-    int digits = 0;
-    for (std::size_t i = 0;; i++) {
-        if (i == field.size() || field[i] == ',') {
-            if (digits == 0 || v < before || l.ntimes == l.times.size())
-                return false;
-            l.times[l.ntimes++] = static_cast<std::int32_t>(v);
-            if (i == field.size())
-                break;
-            before = v;
-            v = 0;
-            digits = 0;
-            continue;
+    const char *p = field.data(), *end = p + field.size();
+    std::uint64_t before = 0;
+    for (;;) {
+        const char *start = p;
+        std::uint64_t v = 0;
+        unsigned d;
+        // Ten digits at most (2^31 - 1 has ten) cannot overflow.
+        while (p < end && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9 &&
+               p - start < 11) {
+            v = v * 10 + d;
+            p++;
         }
-        unsigned d = static_cast<unsigned char>(field[i]) - static_cast<unsigned>('0');
-        if (d > 9 || ++digits > 10)
+        if (p == start || p - start > 10 || v > static_cast<std::uint64_t>(maxmillis) || v < before ||
+            l.ntimes == l.times.size())
             return false;
-        v = v * 10 + d;
-        if (v > maxmillis)
+        l.times[l.ntimes++] = static_cast<std::int32_t>(v);
+        before = v;
+        if (p == end)
+            break;
+        if (*p != ',' || ++p == end)
             return false;
     }
     return l.ntimes == keybytes(keys);
@@ -218,7 +246,7 @@ static bool keytimes(std::string_view field, std::string_view keys, linerecord &
 
 static bool line(const fields &fs, linerecord &l)
 {
-    if ((fs.n != 11 && fs.n != 13) || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
+    if ((fs.n != 11 && fs.n != timesfield + 1) || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
         !number(fs[8], l.seconds) || !number(fs[9], l.millis) || !intime(l.time) ||
         !within(l.errors, maxlinekeys) || !within(l.millis, maxmillis))
         return false;
@@ -228,12 +256,12 @@ static bool line(const fields &fs, linerecord &l)
     l.pairs = fs[5];
     l.keys = fs[6];
     l.whole = fs[10];
-    l.timed = fs.n == 13;
+    l.timed = fs.n == timesfield + 1;
     l.hinted = {};
     l.ntimes = 0;
     if (l.timed) {
         l.hinted = fs[11];
-        if (l.hinted.size() != l.whole.size() || !keytimes(fs[12], l.keys, l))
+        if (l.hinted.size() != l.whole.size() || !keytimes(fs[timesfield], l.keys, l))
             return false;
     }
     return true;

@@ -44,6 +44,13 @@ const recordrow recordrows[] = {
     {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t9,3", logkind::damaged},    // decreasing
     {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t-1,3", logkind::damaged},
     {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3,2147483648", logkind::damaged},
+    {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3,2147483647", logkind::line},
+    {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t12345678,123456789", logkind::line},
+    {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t123456789,12345678", logkind::damaged},
+    {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3,00000000009", logkind::damaged},
+    {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3,9x", logkind::damaged},
+    {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3,:", logkind::damaged},
+    {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3,\xb9", logkind::damaged},
     {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3,,9", logkind::damaged},
     {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3, 9", logkind::damaged},
     {"L\t1766200000\tr\tl\tt\tab\tab\t0\t1\t5\t1\t0\t3,9,", logkind::damaged},
@@ -88,6 +95,13 @@ TEST(parserecord, fieldsstayescapedandnumbersareread)
     ASSERT_TRUE(logfieldbytes(rec.line.pairs, scratch, bytes));
     EXPECT_EQ(bytes.data(), rec.line.pairs.data()) << "a field without escapes is used in place";
     EXPECT_FALSE(logfieldbytes("a\\x1", scratch, bytes));
+
+    const std::string timed = "L\t1\tr\tl\tt\tabc\tabc\t0\t1\t5\t11\t01\t7,1234567890,1234567890";
+    ASSERT_EQ(parserecord(timed, rec), logkind::line);
+    EXPECT_TRUE(rec.line.timed);
+    EXPECT_EQ(rec.line.hinted, "01");
+    EXPECT_EQ(std::vector<std::int32_t>(rec.line.times.begin(), rec.line.times.begin() + rec.line.ntimes),
+              (std::vector<std::int32_t>{7, 1234567890, 1234567890}));
 
     ASSERT_EQ(parserecord("P\t5\tr\tl\t2\t3\t4\t1\t-2\t1", rec), logkind::pass);
     EXPECT_EQ(rec.pass.pass, 2);
