@@ -17,41 +17,45 @@
 static_assert(layoutkeys == nkeys);
 
 // The learner's pace: the recall times of the last paceoccurrences
-// characters typed whole without a hint, as counts of each millisecond
-// in a Fenwick tree, so that the median follows every character at the
-// cost of a few steps. A time of a minute or more counts as a minute: the
-// median only matters when it is far below the fixed limit.
+// characters typed whole without a hint, counted for each millisecond and
+// for each block of 256 of them. A time joins and leaves in two steps, and
+// the median, asked once a line, is found within a block of blocks and a
+// block of counts. A time of a minute or more counts as 65.535 seconds: the
+// median matters only when it is far below the fixed limit.
 constexpr std::size_t paceoccurrences = 2000;
-constexpr std::size_t pacebits = 16;
-constexpr std::int32_t pacemost = (1 << pacebits) - 1;
+constexpr std::int32_t pacemost = 65535;
+constexpr int blockbits = 8;
+constexpr std::size_t paceblocks = std::size_t{pacemost + 1} >> blockbits;
 
 struct pace {
-    std::array<std::uint16_t, std::size_t{1} << pacebits> tree{};   // 1-based
+    std::array<std::uint16_t, pacemost + 1> count{};
+    std::array<std::uint16_t, paceblocks> block{};
     std::array<std::int32_t, paceoccurrences> ring{};
     std::size_t n = 0, at = 0;
 };
 
 static void paceadd(pace &p, std::int32_t ms, int by)
 {
-    for (auto i = static_cast<std::size_t>(ms) + 1; i < p.tree.size(); i += i & (~i + 1))
-        p.tree[i] = static_cast<std::uint16_t>(p.tree[i] + by);
+    auto i = static_cast<std::size_t>(ms);
+    p.count[i] = static_cast<std::uint16_t>(p.count[i] + by);
+    p.block[i >> blockbits] = static_cast<std::uint16_t>(p.block[i >> blockbits] + by);
 }
 
 // The lower median of the times held; the pace holds some.
 static std::int32_t pacemedian(const pace &p)
 {
-    std::size_t want = (p.n - 1) / 2 + 1, pos = 0;
-    for (std::size_t step = p.tree.size() / 2; step > 0; step /= 2)
-        if (pos + step < p.tree.size() && p.tree[pos + step] < want) {
-            pos += step;
-            want -= p.tree[pos];
-        }
-    return static_cast<std::int32_t>(pos);
+    std::size_t want = (p.n - 1) / 2 + 1, b = 0;
+    while (p.block[b] < want)
+        want -= p.block[b++];
+    std::size_t i = b << blockbits;
+    while (p.count[i] < want)
+        want -= p.count[i++];
+    return static_cast<std::int32_t>(i);
 }
 
 static void pacenote(pace &p, std::int32_t ms)
 {
-    ms = std::min(ms, pacemost - 1);
+    ms = std::min(ms, pacemost);
     if (p.n == paceoccurrences)
         paceadd(p, p.ring[p.at], -1);
     else
@@ -65,6 +69,14 @@ bool slowrecall(std::int32_t recall, std::int32_t median, std::int32_t fixedms)
 {
     // 2.5 times the median, in whole milliseconds: recall * 2 > median * 5.
     return recall > fixedms || (median >= 0 && std::int64_t{recall} * 2 > std::int64_t{median} * 5);
+}
+
+// The median of the pace before this line, asked at most once a line.
+static std::int32_t paceof(const pace &p, std::int32_t &median)
+{
+    if (median == -2)
+        median = p.n > 0 ? pacemedian(p) : -1;
+    return median;
 }
 
 struct historyreader {
@@ -102,7 +114,7 @@ static bool addline(historyreader &r, const linerecord &lr)
     if (!decodeline(lr, runlayout(*r.log, lr.run), r.dl))
         return false;
     std::int32_t day = dayof(lr.time);
-    std::int32_t median = r.learnerpace.n > 0 ? pacemedian(r.learnerpace) : -1;
+    std::int32_t median = -2;          // not asked yet
     for (std::size_t i = 0; i < r.dl.n; i++) {
         const linechar &ch = r.dl.chars[i];
         int cell = ch.first * nkeys + ch.second;
@@ -112,7 +124,7 @@ static bool addline(historyreader &r, const linerecord &lr)
         }
         if (!ch.whole || ch.hinted)
             schedulemiss(r.l, cell, day, lr.time);
-        else if (ch.recall >= 0 && slowrecall(ch.recall, median, r.l.slowms))
+        else if (ch.recall >= 0 && slowrecall(ch.recall, paceof(r.learnerpace, median), r.l.slowms))
             scheduleslow(r.l, cell, day);
         else
             schedulewhole(r.l, cell, day);
