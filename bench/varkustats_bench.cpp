@@ -181,19 +181,21 @@ static void readcolliding(benchmark::State &state)
     int fd = logfile(state, log);
     if (fd < 0)
         return;
-    std::int64_t damaged = 0;
+    std::int64_t damaged = 0, records = 0;
     for (auto _ : state) {
         lseek(fd, 0, SEEK_SET);
         statsquery q;
         logstats st;
         readlog(fd, q, st);
         damaged = st.damaged;
+        records = st.records;
         benchmark::DoNotOptimize(st.chars.size());
     }
     close(fd);
     if (damaged != 0)
         state.SkipWithError("the colliding log did not read cleanly");
-    state.counters["MB"] = static_cast<double>(log.size()) / 1e6;
+    // The same counter as the others: the CSV output takes no new one.
+    state.counters["records"] = static_cast<double>(records);
 }
 BENCHMARK(readcolliding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
