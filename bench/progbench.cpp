@@ -33,6 +33,7 @@
 #include <pty.h>
 #include <regex>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -99,12 +100,26 @@ static std::vector<std::string> environment(const setting &how)
     return env;
 }
 
+// The clock of a start-up starts at the exec: the child writes the time
+// here, in a page it shares with the parent, just before it calls execve,
+// so that the fork and the pseudo-terminal's setup, which every program
+// measured pays alike, do not dilute the ratio between them.
+static double *execstart()
+{
+    static double *at = [] {
+        void *p = mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<double *>(p);
+    }();
+    return at;
+}
+
 // raw: the terminal is put in the mode varku sets for itself, so that
 // the keys reach it one by one, Ctrl-C included, even from a build that
 // does not yet set it.
 static pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env,
                    int &master, bool raw = false)
 {
+    double *start = execstart();
     cmdline a{argv, {}}, e{env, {}};
     char **av = a.get(), **ev = e.get();
     struct winsize ws = {24, 80, 0, 0};
@@ -118,8 +133,11 @@ static pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::
             t.c_cc[VTIME] = 0;
             tcsetattr(STDIN_FILENO, TCSANOW, &t);
         }
-        if (chdir(workdir.c_str()) == 0)
+        if (chdir(workdir.c_str()) == 0) {
+            if (start != nullptr)
+                *start = nowms();
             execve(av[0], av, ev);
+        }
         _exit(127);
     }
     return pid;
@@ -166,12 +184,12 @@ static runstats startonce(const std::vector<std::string> &argv, const setting &h
 {
     runstats r;
     int master;
-    double t0 = nowms();
     pid_t pid = spawn(argv, environment(how), master);
-    if (pid < 0)
+    if (pid < 0 || execstart() == nullptr)
         return r;
     r.ok = waitfor(master, r.output, prompt, 5000);
-    r.ms = nowms() - t0;
+    // Read once the prompt has come, long after the child wrote it.
+    r.ms = nowms() - *execstart();
     if (r.ok)
         r.hwmkb = vmhwm(pid);
     kill(pid, SIGKILL);
@@ -224,7 +242,7 @@ static void compare(const series &v, const series &b, const std::string &against
 {
     char target[32];
     double t = median(v.ms) / median(b.ms), m = median(v.hwmkb) / median(b.hwmkb);
-    std::snprintf(target, sizeof target, "<= %.1fx", timetarget);
+    std::snprintf(target, sizeof target, "<= %gx", timetarget);
     row("start to first prompt, " + against,
         fmt("%.2f ms / %.2f ms = %.2fx", median(v.ms), median(b.ms), t), target, t <= timetarget ? "yes" : "NO");
     // CPU time hardly moves with the machine's load, where the wall clock
@@ -232,7 +250,7 @@ static void compare(const series &v, const series &b, const std::string &against
     row("  (CPU time), " + against,
         fmt("%.2f ms / %.2f ms = %.2fx", median(v.cpums), median(b.cpums), median(v.cpums) / median(b.cpums)),
         "(for comparison)", "-");
-    std::snprintf(target, sizeof target, "<= %.1fx", memtarget);
+    std::snprintf(target, sizeof target, "<= %gx", memtarget);
     row("peak memory (VmHWM), " + against,
         fmt("%.0f kB / %.0f kB = %.2fx", median(v.hwmkb), median(b.hwmkb), m), target, m <= memtarget ? "yes" : "NO");
     row("  (wait4 ru_maxrss), " + against,
@@ -262,7 +280,7 @@ static int startup(int runs, const setting &how)
         }
     }
     compare(s[0], s[1], std::string("C++ baseline, ") + how.name, 1.5, 1.5);
-    compare(s[0], s[2], std::string("C baseline, ") + how.name, 1.4, 1.5);
+    compare(s[0], s[2], std::string("C baseline, ") + how.name, 1.25, 1.5);
     return 0;
 }
 

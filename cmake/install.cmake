@@ -4,9 +4,15 @@
 # The programs, and the manual pages beside them: each program name in
 # varku_programs that is a target of the build is installed, with its
 # page man/<name>.1 if there is one. An alias NAME=PAGE installs NAME's
-# page as a link to PAGE's (varku-dvorak is varku on the other layout).
-set(varku_programs varku varku-dvorak varku-mkbook varku-stats varku-next)
-set(varku_page_aliases varku-dvorak=varku)
+# page as a link to PAGE's: every trainer but varku is varku on another
+# layout.
+set(varku_programs ${varku_trainers} varku-mkbook varku-stats varku-next)
+set(varku_page_aliases)
+foreach(trainer ${varku_trainers})
+  if(NOT trainer STREQUAL "varku")
+    list(APPEND varku_page_aliases ${trainer}=varku)
+  endif()
+endforeach()
 
 set(varku_installed)
 foreach(program ${varku_programs})
@@ -21,10 +27,19 @@ set_target_properties(${varku_installed} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${P
 # Every program and page, and nothing of the tests: what ./play builds.
 add_custom_target(programs)
 add_dependencies(programs ${varku_installed})
-install(FILES data/zekin.tbl data/OKKRATXT DESTINATION ${VARKU_DATADIR} OPTIONAL)
-# What varku-mkbook makes a course of, where it looks by default.
-install(FILES data/words.txt data/sentences.txt data/blocklist.txt data/sources/chars.tsv
-  DESTINATION ${VARKU_DATADIR} OPTIONAL)
+# The table and the course, and what varku-mkbook makes a course of,
+# where it looks by default.
+set(varku_data data/zekin.tbl data/OKKRATXT
+  data/words.txt data/sentences.txt data/blocklist.txt data/sources/chars.tsv)
+install(FILES ${varku_data} DESTINATION ${VARKU_DATADIR} OPTIONAL)
+# The same folder in the build tree, of links to the sources, so that the
+# programs of the build run on the bundled data as installed ones do, with
+# VARKU naming it (./play does).
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/${VARKU_DATADIR})
+foreach(file ${varku_data})
+  get_filename_component(name ${file} NAME)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${file} ${PROJECT_BINARY_DIR}/${VARKU_DATADIR}/${name} SYMBOLIC)
+endforeach()
 
 # Pages are installed compressed, as Debian's policy asks; -n keeps the
 # name and time out of the file, so that a rebuild gives the same bytes.

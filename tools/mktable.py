@@ -7,6 +7,7 @@ files compares the two:
 
     tools/mktable.py [--counts data/sources/chars.tsv]
                      [--kanjidic /usr/share/edict/kanjidic] [-o data/zekin.tbl]
+    tools/mktable.py --costs     (the cost of every key pair, for the tests)
 
 How the table is made
 ---------------------
@@ -51,8 +52,9 @@ the change from the first to the second stroke costs.
           right-left pairs, which the help's chart shows, hold the most
           frequent characters
 
-varku-mkbook grades its course by the same model (src/mkbook/book.cpp);
-keep the two in step.
+varku-mkbook grades its course by the same model (src/mkbook/cost.cpp);
+a unit test (tests/mkbook/cost_test.cpp) asks this maker for its costs
+with --costs and holds the two to the same figures for every pair.
 
 Equal costs are broken by key position, first stroke before second.
 """
@@ -251,7 +253,14 @@ def main():
     ap.add_argument('--counts', default='data/sources/chars.tsv')
     ap.add_argument('--kanjidic', default='/usr/share/edict/kanjidic')
     ap.add_argument('-o', '--output', default='data/zekin.tbl')
+    ap.add_argument('--costs', action='store_true',
+                    help='print the cost of every key pair in hundredths and stop')
     args = ap.parse_args()
+    if args.costs:
+        for j in range(NKEYS):
+            for k in range(NKEYS):
+                print(j, k, round(paircost(j, k) * 100))
+        return
     counts = canonical(readcounts(args.counts))
     order = ranked(counts, schoolkanji(args.kanjidic) + jlptkanji(args.kanjidic), NKEYS * NKEYS)
     table = maketable(order)

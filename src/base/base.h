@@ -16,9 +16,25 @@ extern const char *libdir;            // VARKU, else installlibdir
 // Sets libdir from VARKU, as every program does at start.
 void uselibdir();
 
+// The folder the learner's files live in: $XDG_STATE_HOME/varku, else
+// $HOME/.local/state/varku; empty when neither names an absolute path (a
+// relative one would mean another folder in every directory a program is
+// called from).
+std::string statedir();
+// Whether path is the practice log of that folder, which is opened without
+// following a symbolic link: the folder could have been someone else's.
+bool isdefaultlog(const std::string &path);
+
 // The file search: "~" expanded, then the plain name, then the library
 // directory. A directory is not a file.
 FILE *findfile(const char *name, const char *mode);
+// Replaces the file at path with text whole, or leaves it as it was: the
+// text goes to a hidden temporary file in the same folder, is flushed to
+// the disk and renamed over it; on failure the temporary file goes. A
+// link is followed, so that the link stays; a device or a FIFO, which
+// holds nothing to keep, is written in place. The new file gets mode less
+// the umask. False with errno set.
+bool replacefile(const std::string &path, const std::string &text, unsigned mode);
 // Allocation that ends the program when memory is exhausted.
 void *getmem(std::size_t size);
 

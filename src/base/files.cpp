@@ -7,6 +7,8 @@
 #include "term/sys.h"
 #include "term/term.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,6 +26,23 @@ void uselibdir()
 {
     const char *dir = std::getenv("VARKU");
     libdir = dir != nullptr ? dir : installlibdir;
+}
+
+std::string statedir()
+{
+    const char *xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return std::string(xdg) + "/varku";
+    const char *home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return "";
+    return std::string(home) + "/.local/state/varku";
+}
+
+bool isdefaultlog(const std::string &path)
+{
+    std::string dir = statedir();
+    return !dir.empty() && path == dir + "/log";
 }
 
 // Anything else that opens (a device such as /dev/zero, a terminal) is no
@@ -79,6 +98,71 @@ FILE *findfile(const char *name, const char *mode)
     if (FILE *fp = openfile(expanded, mode))
         return fp;
     return openfile(std::string(libdir) + "/" + expanded, mode);
+}
+
+// Written into as it is; the descriptor blocks as usual once open.
+static bool writeinto(const std::string &path, const std::string &text)
+{
+    int fd = openunblocked(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool ok = writeall(fd, text.data(), text.size());
+    int err = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    errno = err;
+    return ok;
+}
+
+bool replacefile(const std::string &path, const std::string &text, unsigned mode)
+{
+    std::string target = path;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return writeinto(path, text);
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char *real = realpath(path.c_str(), nullptr);
+        if (real == nullptr)
+            return false;
+        target = real;
+        std::free(real);
+    }
+    std::size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string tmp = (dir == "/" ? "" : dir) + "/." + leaf + ".XXXXXX";
+    // Past a file size limit a write fails instead of ending the program
+    // with the temporary file left behind.
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &old);
+    int fd = mkstemp(tmp.data());
+    bool ok = fd >= 0;
+    mode_t mask = umask(0);
+    umask(mask);
+    ok = ok && fchmod(fd, static_cast<mode_t>(mode) & ~mask) == 0 && writeall(fd, text.data(), text.size()) &&
+         fsync(fd) == 0;
+    int err = errno;
+    if (fd >= 0 && close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok && fd >= 0)
+        unlink(tmp.c_str());
+    sigaction(SIGXFSZ, &old, nullptr);
+    errno = err;
+    return ok;
 }
 
 void *getmem(std::size_t size)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 constexpr int keyrows = 4;
 constexpr int fingers = 5;
@@ -131,6 +132,21 @@ void drawchart(std::int16_t first, std::int16_t second)
     putfmt(handline, CYAN, handname[first != 0], NORMAL, CYAN, handname[second != 0], NORMAL);
 }
 
+// The row that tells how to ask this program for its help. A name too long
+// for every text is cut at the box's edge.
+static std::string helpasked()
+{
+    std::string row;
+    for (const char *text : helprow) {
+        row = text;
+        row.replace(row.find("%s"), 2, layoutinuse->program);
+        if (row.size() <= titlewidth)
+            break;
+    }
+    row.resize(titlewidth, ' ');
+    return row;
+}
+
 // Rows 0 and 1 keep the colour in force (normal after a chart), the
 // rest is green. The colours are written plainly: the chart's memo says
 // normal again once the box is done.
@@ -140,6 +156,8 @@ void titlebox()
         moveto(titlecolumn, static_cast<std::int16_t>(r));
         if (r == 2)
             putfmt(titletext[r], version);
+        else if (r == titlerows - 1)
+            putstr(helpasked().c_str());
         else
             putstr(titletext[r]);
         if (r == 1)

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The rows the chart takes at the top of the screen (the grid's 16 and
+// the hand-order line), which stay while the work area below scrolls.
+constexpr std::int16_t chartrows = 17;
+
 void showchart(char **lesson);
 void handorder(char **lesson, std::int16_t &first, std::int16_t &second);
 void drawchart(std::int16_t first, std::int16_t second);

@@ -5,6 +5,7 @@
 #pragma once
 
 constexpr int titlerows = 11;
+constexpr int titlewidth = 24;
 
 // 画面が小さすぎます. %s%d%s桁, %s%d%s行以上の画面で起動して下さい.
 inline constexpr char msgsmallwindow[] =
@@ -14,7 +15,8 @@ inline constexpr char msgsmallwindow[] =
 
 // Rows 0 to 10 of the box, each 24 columns wide so that the
 // box ends at column 79 and a redraw leaves nothing of the last one.
-// Row 2 takes the version string.
+// Row 2 takes the version string, row 10 the program's name: the first of
+// the helprow texts that fits, filled with blanks to the box's width.
 inline constexpr const char *titletext[titlerows] = {
     "                        ",
     " varku : Zekin Trainer  ",
@@ -26,8 +28,9 @@ inline constexpr const char *titletext[titlerows] = {
     "  chart: blocks are the ",
     "  second stroke, cells  ",
     "  inside them the first ",
-    "  varku -h for the help ",
+    "%s",
 };
+inline constexpr const char *helprow[] = {"  %s -h for the help ", "  %s -h: help ", "  %s -h"};
 
 // The first and the second hand, coloured by the caller's arguments.
 inline constexpr const char handline[] = "1st (%s%s%s), 2nd (%s%s%s)\n";

@@ -3,20 +3,22 @@
 // the first row below the chart.
 #include "chart/chart.h"
 #include "chart/chartmsg.h"
+#include "table/table.h"
 #include "term/console.h"
 #include "term/term.h"
 
-// The help text speaks of the cells these pairs fill, so both builds name
-// the same key positions: 33 right-left pairs in 22 cells and one
-// right-right pair that the chart leaves out.
+// The help text speaks of the cells these pairs fill, given as key
+// positions so that every layout names the same keys: 33 right-left pairs
+// in 22 cells and one right-right pair that the chart leaves out.
+static const unsigned char examplepos1[] = {
+    26, 24, 29, 20, 27, 24, 28, 24, 29, 20, 26, 20, 26, 22, 28, 24, 27, 22,
+    26, 24, 28, 24, 29, 21, 26, 22, 27, 21, 27, 22, 26, 21, 25, 22, 25, 23};
+static const unsigned char examplepos2[] = {
+    26, 36, 19, 22, 16, 21, 26, 20, 39, 32, 16, 21, 37, 22, 38, 31,
+    25, 21, 17, 12, 37, 22, 27, 22, 39, 31, 16, 21, 38, 32, 29, 11};
 static char examplemarker[] = "%RL";
-#ifdef VARKU_DVORAK
-static char exampleline1[] = "hisatinisahahenitehinisohetotehodedu";
-static char exampleline2[] = "hmlegohazjgowevqdoc.wetezqgovjs,";
-#else
-static char exampleline1[] = "jg;akglg;ajajdlgkdjglg;sjdkskdjshdhf";
-static char exampleline2[] = "jmpdusja/cus,d.xhsie,dkd/xus.c;w";
-#endif
+static char exampleline1[sizeof examplepos1 + 1];
+static char exampleline2[sizeof examplepos2 + 1];
 static char *examplelesson[] = {examplemarker, exampleline1, exampleline2, nullptr};
 
 // "@" and the letter after it choose a colour; an unknown letter is
@@ -59,11 +61,19 @@ static void pauseline()
     putstr(NORMAL);
 }
 
+// The lines of one part of the text, from its first line up to the pause
+// (or the end) after it.
+static void helppart(const char *const *from, const char *const *to)
+{
+    for (const char *const *l = from; l != to; l++)
+        helpline(*l);
+}
+
 // Waits for Return or line feed; Ctrl-C (or 255) ends the program without
 // another byte. The next part then starts right below the chart again.
-// A screen drawn again meanwhile shows the chart and the prompt, not the
-// part above it.
-static void helppause()
+// A screen drawn again meanwhile shows the chart, the part above the
+// prompt and the prompt.
+static void helppause(const char *const *part, const char *const *pause)
 {
     pauseline();
     for (;;) {
@@ -72,6 +82,7 @@ static void helppause()
             if (redrawscreen() < 0)
                 fatal();
             moveto(0, scrolltop);
+            helppart(part, pause);
             pauseline();
             continue;
         }
@@ -84,16 +95,29 @@ static void helppause()
     dellines(static_cast<std::int16_t>(workrow - scrolltop));
 }
 
+// The example lines in the keys of the layout in use.
+static void examplekeys(char *line, const unsigned char *pos, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++)
+        line[i] = keylayout[pos[i]];
+    line[n] = '\0';
+}
+
 void showhelp()
 {
+    examplekeys(exampleline1, examplepos1, sizeof examplepos1);
+    examplekeys(exampleline2, examplepos2, sizeof examplepos2);
     putstr(CLEAR);
     chartregion();
     showchart(examplelesson);
     moveto(0, scrolltop);
+    const char *const *part = helptext;
     for (const char *const *l = helptext; *l != nullptr; l++) {
-        if (**l == '\0')
-            helppause();
-        else
+        if (**l == '\0') {
+            helppause(part, l);
+            part = l + 1;
+        } else {
             helpline(*l);
+        }
     }
 }

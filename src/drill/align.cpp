@@ -25,6 +25,17 @@ constexpr int maxstrokes = lcssize - 1;
 // The first cell, in filling order, that reached the full match length.
 static std::int16_t endmodel, endanswer;
 
+// The alignments of the full length, scored by the whole kanji they mark:
+// each cell holds length * wholescale + whole kanji, so that a longer
+// alignment always wins and, among those of one length, the one with more
+// whole kanji. scored[i][j] is the best of the first i model characters
+// against the first j keys; ending[i][j] the best of those whose last pair
+// is (i - 1, j - 1), or noending when those two differ.
+static std::array<std::array<std::int16_t, lcssize>, lcssize> scored, ending;
+constexpr std::int16_t wholescale = 64;    // more than the 63 kanji of a line
+constexpr std::int16_t noending = -1;
+static std::int16_t scoredbest, scoredmodel, scoredanswer;
+
 static std::int16_t cappedlength(const char *s)
 {
     return static_cast<std::int16_t>(std::min(std::strlen(s), static_cast<std::size_t>(maxstrokes)));
@@ -46,21 +57,39 @@ static void lcstable(const char *model, const char *answer)
     answerlen = cappedlength(answer);
 
     std::int16_t n = modellen, m = answerlen, best = 0;
-    for (int k = 0; k < lcssize; k++)
+    for (int k = 0; k < lcssize; k++) {
         lcs[0][k] = lcs[k][0] = 0;
+        scored[0][k] = scored[k][0] = 0;
+        ending[0][k] = ending[k][0] = noending;
+    }
     endmodel = endanswer = 0;
+    scoredbest = scoredmodel = scoredanswer = 0;
     for (int j = 0; j < m; j++) {
         for (int i = 0; i < n; i++) {
-            std::int16_t v;
-            if (model[i] == answer[j])
+            std::int16_t v, up = scored[i][j + 1], left = scored[i + 1][j];
+            std::int16_t e = noending;
+            if (model[i] == answer[j]) {
                 v = static_cast<std::int16_t>(lcs[i][j] + 1);
-            else
+                e = static_cast<std::int16_t>(scored[i][j] + wholescale);
+                // The second stroke of a kanji right after its first.
+                if (i % 2 == 1 && ending[i][j] != noending)
+                    e = std::max(e, static_cast<std::int16_t>(ending[i][j] + wholescale + 1));
+            } else {
                 v = std::max(lcs[i + 1][j], lcs[i][j + 1]);
+            }
             lcs[i + 1][j + 1] = v;
+            ending[i + 1][j + 1] = e;
+            std::int16_t sc = std::max({up, left, e});
+            scored[i + 1][j + 1] = sc;
             if (v > best) {
                 best = v;
                 endmodel = static_cast<std::int16_t>(i);
                 endanswer = static_cast<std::int16_t>(j);
+            }
+            if (sc > scoredbest) {
+                scoredbest = sc;
+                scoredmodel = static_cast<std::int16_t>(i);
+                scoredanswer = static_cast<std::int16_t>(j);
             }
         }
     }
@@ -83,6 +112,39 @@ static void traceback()
         answerpos[k] = static_cast<std::int16_t>(j);
         i--;
         j--;
+    }
+}
+
+// Of the alignments of the full length that mark the most whole kanji,
+// the one that the trace-back above would take among them: it ends at the
+// first cell, in filling order, with the best score, and before each pair
+// the next one back is found with the smallest model index first, then
+// the smallest answer index, that keep the score; only where that cannot
+// give the score is the pair right before taken, as the first stroke of
+// a kanji.
+static void wholetraceback()
+{
+    int i = scoredmodel, j = scoredanswer;
+    int v = scoredbest;
+    for (int k = matchcount - 1; k >= 0; k--) {
+        modelpos[k] = static_cast<std::int16_t>(i);
+        answerpos[k] = static_cast<std::int16_t>(j);
+        if (k == 0)
+            break;
+        if (scored[i][j] + wholescale == v) {
+            int a = i, b = j, want = v - wholescale;
+            while (a > 0 && scored[a - 1][b] == want)
+                a--;
+            while (b > 0 && scored[a][b - 1] == want)
+                b--;
+            i = a - 1;
+            j = b - 1;
+            v = want;
+        } else {
+            i--;
+            j--;
+            v -= wholescale + 1;
+        }
     }
 }
 
@@ -132,9 +194,12 @@ static void counterrors()
 void align(const char *model, const char *answer)
 {
     lcstable(model, answer);
+    // The errors are those of the plain trace-back; the marks, those of
+    // the alignment with the most whole kanji.
     traceback();
-    markkanji();
     counterrors();
+    wholetraceback();
+    markkanji();
 }
 
 // Keys are stored as typed, Backspace and Escape included. A control

@@ -14,6 +14,9 @@
 #include "term/console.h"
 #include "term/term.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 int passinterrupted;
@@ -29,21 +32,37 @@ constexpr int keylinefeed = 0x0A;
 // interrupt test again.
 constexpr unsigned char keyinterrupt = 0xFF;
 static_assert(keyinterrupt == noendkey);
-// Ctrl-] is kept for a help on the stroke of a kanji, which says it is not
-// there yet; it still counts toward the limit, so that a stuck key cannot
+// Ctrl-] shows the keys of the next character of the model; it stores
+// nothing but still counts toward the limit, so that a stuck key cannot
 // loop for ever.
 constexpr int keyhelp = 0x1D;
 constexpr std::int16_t maxkeys = answersize - 1;
 
 // The answer's start on both clocks: whole calendar seconds for the
 // figures, milliseconds for the practice log.
-static std::int32_t answerstart;
+static std::int64_t answerstart;
 static std::int64_t answerstartms;
 // Time held meanwhile (stopped, waiting for a larger window) is not
 // the answer's.
 static heldtime heldstart;
 static std::int32_t lineseconds;
 static std::int64_t linemillis;
+
+// The time of every stored key, in milliseconds from the model shown, held
+// time left out; and the model's characters that Ctrl-] showed, counted
+// in pairs, kept for the line until it is answered.
+static std::array<std::int32_t, answersize> keytimes;
+static std::array<bool, answersize / 2 + 1> hintshown;
+// What the answer row shows meanwhile, to show again after a redraw: a
+// blank of -c (echoblank) or the pair a Ctrl-] showed.
+constexpr std::int16_t echoblank = -1;
+static std::array<std::int16_t, answersize> rowshown;
+static std::size_t rowshowncount;
+// The answer row's column after what it shows, and whether a character
+// shown there must be wiped before the marked answer takes the row.
+static int rowcolumn;
+static bool rowhinted;
+constexpr int hintwidth = 6;          // a blank, the character, a blank, two keys
 
 static bool endswait(int key)
 {
@@ -145,23 +164,102 @@ void showmodel(const char *line)
     fatal();
 }
 
+// Milliseconds since the model was shown, held time left out; never less
+// than the key before, whatever the two clocks' rounding does.
+static std::int32_t keytime(int stored)
+{
+    std::int64_t t = conmillis() - answerstartms - (conheld().millis - heldstart.millis);
+    std::int64_t before = stored > 0 ? keytimes[static_cast<std::size_t>(stored - 1)] : 0;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(t, before, INT32_MAX));
+}
+
+// The character at that pair of the model, then its two keys in colour;
+// a pair that is no key pair has no keys to show.
+static void showhint(std::int16_t pair)
+{
+    const char *p = shownmodel + 2 * pair;
+    putstr(" ");
+    if (p[1] == '\0') {
+        putshown(p, 1);
+        return;
+    }
+    const unsigned char *k = pairchar(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]));
+    if (k == nullptr) {
+        putshown(p, 2);
+        return;
+    }
+    putkanji(k[0], k[1]);
+    putstr(" ");
+    putstr(CYAN);
+    putshown(p, 2);
+    putstr(NORMAL);
+}
+
+static void showecho(std::int16_t what)
+{
+    if (what == echoblank) {
+        putstr(" ");
+        rowcolumn++;
+    } else {
+        showhint(what);
+        rowcolumn += hintwidth;
+    }
+}
+
+// Blanks over what the answer row shows, the cursor back at its start.
+static void wiperow()
+{
+    auto row = static_cast<std::int16_t>(workrow + 1);
+    int width = concolumns() > 0 ? concolumns() : 80;
+    moveto(0, row);
+    for (int i = 0; i < std::min(rowcolumn, width - 1); i++)
+        putstr(" ");
+    moveto(0, row);
+    rowcolumn = 0;
+}
+
+// A character that would run past the row's end starts the row afresh
+// instead: the row below is the screen's last, and a wrap there would
+// scroll the chart away.
+static void addecho(std::int16_t what)
+{
+    int width = concolumns() > 0 ? concolumns() : 80;
+    if (what != echoblank && rowcolumn + hintwidth >= width) {
+        wiperow();
+        rowshowncount = 0;
+    }
+    if (what != echoblank)
+        rowhinted = true;
+    rowshown[rowshowncount++] = what;
+    showecho(what);
+}
+
 int getanswer(char *answer)
 {
     std::int16_t count = 0;
     int stored = 0;
+    // Ctrl-] presses since the last stored key: each shows the character
+    // after the one the press before it showed.
+    std::int16_t hints = 0;
+    std::size_t modelpairs = shownmodel != nullptr ? (std::strlen(shownmodel) + 1) / 2 : 0;
+    modelpairs = std::min(modelpairs, hintshown.size());
+    rowshowncount = 0;
+    rowcolumn = 0;
+    rowhinted = false;
     int key;
     for (;;) {
         key = getkey();
         if (key == keyredraw) {
-            // The answer so far and its time are kept; only the blanks of
-            // -c show it.
+            // The answer so far and its time are kept; the blanks of -c
+            // and the characters shown come back.
             if (redrawscreen() < 0) {
                 key = -1;
                 break;
             }
             showmodel(shownmodel);
-            for (int i = 0; blankecho && i < stored; i++)
-                putstr(" ");
+            rowcolumn = 0;
+            for (std::size_t i = 0; i < rowshowncount; i++)
+                showecho(rowshown[i]);
             continue;
         }
         unsigned char k = static_cast<unsigned char>(key);
@@ -173,16 +271,28 @@ int getanswer(char *answer)
             overflow(answer);
         }
         if (key == keyhelp) {
-            putstr(helpdebug);
+            // The character that the keys so far have reached, in pairs.
+            auto pair = static_cast<std::int16_t>(stored / 2 + hints++);
+            if (static_cast<std::size_t>(pair) < modelpairs) {
+                hintshown[static_cast<std::size_t>(pair)] = true;
+                addecho(pair);
+            }
             continue;
         }
+        hints = 0;
         // No editing: Backspace and every other key are typed keys.
+        keytimes[static_cast<std::size_t>(stored)] = keytime(stored);
         answer[stored++] = static_cast<char>(k);
         // The blank leaves with the flush of the next key read.
         if (blankecho)
-            putstr(" ");
+            addecho(echoblank);
     }
-    moveto(0, static_cast<std::int16_t>(workrow + 1));
+    // The marked answer is written over the row; a character shown by
+    // Ctrl-] would stand out behind it.
+    if (rowhinted)
+        wiperow();
+    else
+        moveto(0, static_cast<std::int16_t>(workrow + 1));
     answer[stored] = '\0';
     if (static_cast<unsigned char>(key) == keyinterrupt)
         return -1;
@@ -203,7 +313,8 @@ void starttimer()
 void stoptimer()
 {
     heldtime held = conheld();
-    lineseconds = conclock() - answerstart - (held.seconds - heldstart.seconds);
+    // An answer's seconds fit 32 bits; the clock's do not, from 2038.
+    lineseconds = static_cast<std::int32_t>(conclock() - answerstart - (held.seconds - heldstart.seconds));
     linemillis = conmillis() - answerstartms - (held.millis - heldstart.millis);
     passseconds += lineseconds;
 }
@@ -217,6 +328,7 @@ void drill(char **lesson)
         if (skipline(line))
             continue;
         std::memset(answer, 0, sizeof answer);
+        hintshown.fill(false);
         showmodel(line);
         starttimer();
         int n;
@@ -234,7 +346,13 @@ void drill(char **lesson)
         }
         std::int32_t before = passerrors;
         align(line, answer);
+        std::array<std::int16_t, answersize / 2 + 1> hinted;
+        std::size_t nhinted = 0;
+        for (std::size_t i = 0; i < hintshown.size(); i++)
+            if (hintshown[i])
+                hinted[nhinted++] = static_cast<std::int16_t>(i);
         logline(line, answer, {wholekanji.modelpair.data(), static_cast<std::size_t>(wholekanji.count)},
+                {hinted.data(), nhinted}, {keytimes.data(), static_cast<std::size_t>(n)},
                 passerrors - before, lineseconds, linemillis);
         showresult(answer, wholekanji);
     }

@@ -9,7 +9,6 @@ inline constexpr char headname[] = "Lesson %s%s%s ";
 inline constexpr char headcount[] = "( %d / %d )";
 inline constexpr char headprompt[] = "Press [return] key.";
 inline constexpr char emptyanswer[] = "?\n";
-inline constexpr char helpdebug[] = " 'getanswer' dbg : ZEKIN-HELP is not implemented.";
 
 // 一行は   (a line holds at most ... strokes)
 inline constexpr char msglimithead[] = "\x88\xea\x8d\x73\x82\xcd ";

@@ -36,5 +36,6 @@ void runlessons();
 extern std::uint32_t randstate;
 int nextrand();
 
-// Start-up to exit; main() calls it.
-int varkumain(int argc, char **argv);
+// Start-up to exit on the key layout of that name (a row of keylayouts);
+// each program's main() calls it.
+int varkumain(int argc, char **argv, const char *layoutname);

@@ -39,16 +39,16 @@ inline constexpr char msgperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae
 inline constexpr char msgtotalperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae.\n";
 // 毎分 %s%s%s 打鍵
 inline constexpr char msgtotalrealperminute[] = "\x96\x88\x95\xaa %s%s%s \x91\xc5\x8c\xae";
-// (実成積)\n
-inline constexpr char msgreal[] = "(\x8e\xc0\x90\xac\x90\xcf)\n";
+// (実成績)\n
+inline constexpr char msgreal[] = "(\x8e\xc0\x90\xac\x90\xd1)\n";
 // エラーレート %s %s %s%%.\n
 inline constexpr char msgerrorrate[] =
     "\x83\x47\x83\x89\x81\x5b\x83\x8c\x81\x5b\x83\x67 %s %s %s%%.\n";
 // エラーレート %s%s %s%%.\n
 inline constexpr char msgtotalerrorrate[] =
     "\x83\x47\x83\x89\x81\x5b\x83\x8c\x81\x5b\x83\x67 %s%s %s%%.\n";
-// [総合成積]\n
-inline constexpr char msgtotalhead[] = "[\x91\x8d\x8d\x87\x90\xac\x90\xcf]\n";
+// [総合成績]\n
+inline constexpr char msgtotalhead[] = "[\x91\x8d\x8d\x87\x90\xac\x90\xd1]\n";
 // \n総計 %s%d%s 打鍵,\n
 inline constexpr char msgtotalkeys[] = "\n\x91\x8d\x8c\x76 %s%d%s \x91\xc5\x8c\xae,\n";
 // 総時間 %s%ld%s 秒.\n\n

@@ -14,6 +14,7 @@
 #include "term/sys.h"
 #include "term/term.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,13 +129,15 @@ static void heapexhausted()
 // the table's messages and the usage banner are plain lines that any
 // window shows; the screen size matters from the help pages, read with
 // the command line, and the lesson runs on.
-int varkumain(int argc, char **argv)
+int varkumain(int argc, char **argv, const char *layoutname)
 {
     openstdfds();
+    // The character type alone: figures keep their point under any locale.
+    std::setlocale(LC_CTYPE, "");
     std::set_new_handler(heapexhausted);
     uselibdir();
-    initkeypos();
-    initterm();
+    uselayout(*findlayout(layoutname));
+    initterm(chartrows);
     putstr(GREEN);
     putfmt(msgbanner, version);
     putstr(NORMAL);

@@ -5,6 +5,8 @@
 // full-width tilde U+FF5E alike.
 #pragma once
 
+#include "base/base.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,6 +25,26 @@ inline constexpr unsigned char unheldbyte = 0xFF;
 
 // Appends the UTF-8 line in the table's encoding (euc: EUC-JP-MS, else
 // CP932) to out, and the code points of the characters written as the
-// two unheld bytes to unheld, in order. False when the converter cannot
-// be had.
-bool fromutf8(const std::string &in, bool euc, std::string &out, std::vector<std::uint32_t> &unheld);
+// two unheld bytes to unheld, in order.
+void fromutf8(const std::string &in, bool euc, std::string &out, std::vector<std::uint32_t> &unheld);
+
+// Where the pieces of a lesson source come from: the file as it is, or,
+// once it proved to be UTF-8, its lines converted into the table's
+// encoding. A converted line is cut into pieces as a line of the file
+// would be, so the limits on a line hold for what the table's encoding
+// makes of it.
+struct converted {
+    bool on = false;
+    bool start = true;                 // a byte-order mark may stand first
+    std::string line;                  // the converted line being handed out
+    std::size_t at = 0;
+    std::vector<std::uint32_t> unheld; // its characters that no cell can hold
+};
+
+// What readtext gives (at most size - 1 bytes, up to and including a
+// newline; 0 at the end of the file), converted once conv is on.
+int readpiece(textfile &tf, converted &conv, char *buf, int size);
+// Starts tf again from its start, converted, when it is a regular file
+// (only that can be read twice) that is UTF-8 throughout and is not
+// converted already; false otherwise, and tf is then read no further.
+bool readasutf8(textfile &tf, converted &conv);

@@ -30,16 +30,7 @@ constexpr int linesize = 127;
 static textfile lessonfile;
 
 // Where the pieces of a lesson come from: the file as it is, or, once it
-// proved to be UTF-8, its lines converted into the table's encoding. A
-// converted line is cut into pieces as a line of the file would be, so
-// the limits on a line hold for what the table's encoding makes of it.
-struct converted {
-    bool on = false;
-    bool start = true;                 // a byte-order mark may stand first
-    std::string line;                  // the converted line being handed out
-    std::size_t at = 0;
-    std::vector<std::uint32_t> unheld; // its characters that no cell can hold
-};
+// proved to be UTF-8, its lines converted (lesson/fromutf8.h).
 static converted conv;
 
 // A fatal exit in the middle of a read leaves its stream open; where the
@@ -52,44 +43,9 @@ static void openlesson(FILE *fp)
     conv = converted{};
 }
 
-// The next whole line of the file, converted; false at the end of it.
-static bool convertline(textfile &tf)
-{
-    std::string raw;
-    char piece[linesize];
-    while (raw.empty() || raw.back() != '\n') {
-        if (!readtext(tf, piece, linesize))
-            break;
-        raw += piece;
-        if (conv.start && raw.size() >= 3) {
-            if (raw.compare(0, 3, "\xef\xbb\xbf") == 0)
-                raw.erase(0, 3);
-            conv.start = false;
-        }
-    }
-    if (raw.empty())
-        return false;
-    conv.line.clear();
-    conv.at = 0;
-    conv.unheld.clear();
-    fromutf8(raw, tableeuc, conv.line, conv.unheld);
-    return true;
-}
-
-// What readtext gives: at most size - 1 bytes, up to and including a
-// newline; 0 at the end of the file.
 static int nextpiece(textfile &tf, char *buf, int size)
 {
-    if (!conv.on)
-        return readtext(tf, buf, size);
-    while (conv.at == conv.line.size())
-        if (!convertline(tf))
-            return 0;
-    std::size_t n = std::min(static_cast<std::size_t>(size - 1), conv.line.size() - conv.at);
-    std::memcpy(buf, conv.line.data() + conv.at, n);
-    buf[n] = '\0';
-    conv.at += n;
-    return 1;
+    return readpiece(tf, conv, buf, size);
 }
 
 static void closelesson()
@@ -226,18 +182,10 @@ static int readonce(char **slots, int room, const std::string *header)
 // its start to its end, is read again from its start, converted: it was
 // written by an editor of today, not in the table's encoding. Shift_JIS
 // and EUC-JP text is almost never UTF-8 as well, and a lesson that reads
-// as it is never comes here. Only a regular file can be read twice.
+// as it is never comes here.
 static bool utf8again()
 {
-    FILE *fp = lessonfile.fp;
-    struct stat st;
-    if (conv.on || fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || std::fseek(fp, 0, SEEK_SET) != 0 ||
-        !validutf8(fp) || std::fseek(fp, 0, SEEK_SET) != 0)
-        return false;
-    textopen(lessonfile, fp);
-    conv = converted{};
-    conv.on = true;
-    return true;
+    return readasutf8(lessonfile, conv);
 }
 
 static int readsource(char **slots, int room, const std::string *header)

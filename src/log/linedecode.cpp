@@ -3,24 +3,9 @@
 // recall time. varku-stats and varku-next both read a line through this,
 // so that they agree on what a line holds and on which lines are damaged.
 //
-// UTF-8 comes through utf8decode of the layer below; kanji and kana, three
-// bytes each, take a shortcut that gives the same answer.
+// The text is read by the program's one UTF-8 decoder (base/utf8.h).
 #include "log/logread.h"
-#include "term/console.h"
-
-// One character of the model text: its length and code point, 0 for bytes
-// that are no character.
-static std::size_t textchar(const unsigned char *t, std::size_t left, std::uint32_t &code)
-{
-    if (left >= 3 && (t[0] & 0xf0) == 0xe0 && (t[1] & 0xc0) == 0x80 && (t[2] & 0xc0) == 0x80) {
-        code = (t[0] & 0x0fu) << 12 | (t[1] & 0x3fu) << 6 | (t[2] & 0x3fu);
-        if (code >= 0x800 && (code < 0xd800 || code > 0xdfff))
-            return 3;
-    }
-    if (left == 0)
-        return 0;
-    return utf8decode(t, left, code);
-}
+#include "base/utf8.h"
 
 // Each whole pair's strokes are the first two adjacent bytes of the keys
 // that match them, at or after the end of the whole pair before (from):
@@ -65,7 +50,7 @@ bool decodeline(const linerecord &rec, const layoutpos *rl, decodedline &out)
         }
         if (p1 >= 0 && p2 >= 0) {
             std::uint32_t cp = 0;
-            std::size_t len = textchar(text + at, tlen - at, cp);
+            std::size_t len = utf8decode(text + at, tlen - at, cp);
             if (len == 0 || out.n == maxlinechars) {
                 out.n = 0;
                 return false;

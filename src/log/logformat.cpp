@@ -2,7 +2,7 @@
 // for byte, which is why both live here.
 #include "log/logread.h"
 #include "base/base.h"
-#include "term/console.h"
+#include "base/utf8.h"
 
 static const char hexdigits[] = "0123456789abcdef";
 

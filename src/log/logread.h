@@ -41,9 +41,9 @@
 #include <vector>
 
 inline constexpr char logmagic[] = "varku-log";
-inline constexpr int logversion = 1;           // the one varku writes
+inline constexpr int logversion = 2;           // the one varku writes
 // The versions a reader takes: 2 adds HINTED and TIMES.
-inline constexpr int oldestlogversion = 1, newestlogversion = 2;
+inline constexpr int oldestlogversion = 1, newestlogversion = logversion;
 inline constexpr int layoutkeys = 40;
 // The keys of an answer at most, and so of a line record's KEYS and ERRORS.
 inline constexpr std::int64_t maxlinekeys = 126;
@@ -68,8 +68,9 @@ bool logfieldbytes(std::string_view field, std::string &scratch, std::string_vie
 // is still waited for. What is neither a regular file nor a FIFO (a
 // device such as /dev/zero, a terminal) would be read for ever: it is
 // closed again and refused, with notafile set. A directory is opened, and
-// reading it fails. -1 with errno set when the open fails.
-int openlog(const char *path, bool &notafile);
+// reading it fails. flags are added to the open's (O_NOFOLLOW). -1 with
+// errno set when the open fails.
+int openlog(const char *path, int flags, bool &notafile);
 
 // ---- Reading a log record by record ----
 //

@@ -14,6 +14,7 @@
 #include "term/sys.h"
 #include "term/term.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -24,12 +25,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifdef VARKU_DVORAK
-static const char layoutname[] = "dvorak";
-#else
-static const char layoutname[] = "qwerty";
-#endif
 
 static int logfd = -1;
 static std::string logpath;
@@ -132,7 +127,7 @@ static void writeheader()
     if (known && sb.st_size == 0) {
         std::string head = logmagic;
         addnumber(head, logversion);
-        addfield(head, layoutname);
+        addfield(head, layoutinuse->name);
         head += '\n';
         writewhole(head);
     } else if (known && S_ISREG(sb.st_mode)) {
@@ -140,7 +135,7 @@ static void writeheader()
     }
     std::string rec;
     recordstart(rec, 'R');
-    addfield(rec, layoutname);
+    addfield(rec, layoutinuse->name);
     addfield(rec, keylayout);
     addfield(rec, version);
     rec += '\n';
@@ -161,7 +156,11 @@ void logopen()
     logpath = path;
     // A FIFO without a reader fails at once instead of hanging before the
     // first lesson.
-    logfd = openunblocked(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    // The state folder's own log is never a link: a link there, planted
+    // while the folder was open to others, would have a record appended
+    // to any file of the learner's.
+    int nofollow = isdefaultlog(logpath) ? O_NOFOLLOW : 0;
+    logfd = openunblocked(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | nofollow, 0600);
     if (logfd < 0)
         logfail(msglogopen, errno);
     if (tounicode == noconverter)
@@ -227,17 +226,33 @@ static void addmodeltext(std::string &rec, const char *model)
 
 // One 1 or 0 for every pair of the model; a pair past the model's end
 // cannot be one of its characters and is passed over.
-static void addwhole(std::string &rec, std::size_t modelbytes, std::span<const std::int16_t> wholepairs)
+static void addpairmask(std::string &rec, std::size_t modelbytes, std::span<const std::int16_t> pairs)
 {
-    std::string whole((modelbytes + 1) / 2, '0');
-    for (std::int16_t pair : wholepairs)
-        if (pair >= 0 && static_cast<std::size_t>(pair) < whole.size())
-            whole[static_cast<std::size_t>(pair)] = '1';
+    std::string mask((modelbytes + 1) / 2, '0');
+    for (std::int16_t pair : pairs)
+        if (pair >= 0 && static_cast<std::size_t>(pair) < mask.size())
+            mask[static_cast<std::size_t>(pair)] = '1';
     rec += '\t';
-    rec += whole;
+    rec += mask;
+}
+
+// One time for every byte of the answer, joined by commas; the readers
+// take a record whose times are fewer, more or falling as damaged.
+static void addtimes(std::string &rec, std::size_t answerbytes, std::span<const std::int32_t> keytimes)
+{
+    rec += '\t';
+    std::int32_t before = 0;
+    for (std::size_t i = 0; i < answerbytes; i++) {
+        std::int32_t t = std::max(before, i < keytimes.size() ? keytimes[i] : before);
+        if (i > 0)
+            rec += ',';
+        rec += std::to_string(t);
+        before = t;
+    }
 }
 
 void logline(const char *model, const char *answer, std::span<const std::int16_t> wholepairs,
+             std::span<const std::int16_t> hintedpairs, std::span<const std::int32_t> keytimes,
              std::int32_t errors, std::int32_t seconds, std::int64_t millis)
 {
     if (logfd < 0)
@@ -250,7 +265,9 @@ void logline(const char *model, const char *answer, std::span<const std::int16_t
     addnumber(rec, errors);
     addnumber(rec, seconds);
     addnumber(rec, millis);
-    addwhole(rec, std::strlen(model), wholepairs);
+    addpairmask(rec, std::strlen(model), wholepairs);
+    addpairmask(rec, std::strlen(model), hintedpairs);
+    addtimes(rec, std::strlen(answer), keytimes);
     rec += '\n';
     writerecord(rec);
 }

@@ -15,10 +15,10 @@
 constexpr std::size_t blocksize = 1 << 20;
 constexpr int maxfields = 14;     // one more than a record has
 
-int openlog(const char *path, bool &notafile)
+int openlog(const char *path, int flags, bool &notafile)
 {
     notafile = false;
-    int fd = openunblocked(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int fd = openunblocked(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
     struct stat st;
     // A directory opens, and its first read says what it is.
     if (fd < 0 || fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISDIR(st.st_mode))

@@ -7,6 +7,7 @@
 // no earlier cell, in varku's order of first stroke then second stroke,
 // holds the same character.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "table/table.h"
 #include "term/term.h"
 
@@ -24,22 +25,22 @@ static const char *leftout(int cell, int &first)
 {
     const unsigned char *b = stroketab[cell / nkeys][cell % nkeys];
     if (b[0] < 0x81)
-        return "its first byte is no first byte to varku";
+        return msgnolead;
     if (b[1] == 0)
-        return "its second byte is NUL";
+        return msgnultrail;
     if (b[1] < 0x40)
-        return "its second byte is no part of a character";
+        return msgnotrail;
     // The conversion itself says which cell varku types the character
     // with, through its index, rather than a search of all earlier cells
     // for each cell (a table's worth of cells is asked for at a time).
     char line[3] = {static_cast<char>(b[0]), static_cast<char>(b[1]), '\0'};
     if (strokeline(line) != nullptr)
-        return "its second byte is no part of a character";
+        return msgnotrail;
     if (line[0] == keylayout[cell / nkeys] && line[1] == keylayout[cell % nkeys])
         return nullptr;
     first = static_cast<int>((std::strchr(keylayout, line[0]) - keylayout) * nkeys +
                              (std::strchr(keylayout, line[1]) - keylayout));
-    return "its character is typed as the earlier cell";
+    return msgtypedearlier;
 }
 
 kchar cellchar(int cell)
@@ -56,10 +57,10 @@ void reportcells()
         if (why == nullptr)
             continue;
         const unsigned char *b = stroketab[cell / nkeys][cell % nkeys];
-        putfmt("varku-mkbook: left out the cell %c%c (bytes %02X %02X): %s", keylayout[cell / nkeys],
+        putfmt(msgleftcell, keylayout[cell / nkeys],
                keylayout[cell % nkeys], b[0], b[1], why);
         if (first >= 0)
-            putfmt(" %c%c", keylayout[first / nkeys], keylayout[first % nkeys]);
+            putfmt(msgleftfirst, keylayout[first / nkeys], keylayout[first % nkeys]);
         putstr("\n");
     }
     flushout();

@@ -2,7 +2,9 @@
 // written out at the end (output.cpp), so that a failure on the way
 // leaves no half-written file behind.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "base/base.h"
+#include "lesson/lesson.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
@@ -17,38 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char helptext[] =
-    "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts]\n"
-    "                    [-b blocklist] [table]\n"
-    "\n"
-    "Makes a graded lesson book for varku from a stroke table (Shift_JIS or\n"
-    "EUC-JP) and writes it in the table's encoding to standard output, or to\n"
-    "the file named by -o. Without a table name, zekin.tbl is looked for as\n"
-    "varku does: in the current directory, then in $VARKU (or %s).\n"
-    "\n"
-    "  -o book   write the book to this file; an existing file is kept\n"
-    "  -f        overwrite the file of -o when it exists\n"
-    "  -w words  take words from this list: EDICT lines or one word a line,\n"
-    "            UTF-8, EUC-JP or Shift_JIS, most frequent first\n"
-    "  -S sentences  close the later lessons with these sentences, one a line\n"
-    "  -c counts  teach the characters in the order of these counts: a\n"
-    "            character, a tab and its count a line\n"
-    "  -b blocklist  make no line that holds one of these words\n"
-    "  -h, --help  this text\n"
-    "\n"
-    "Each of the four files defaults to its namesake in the library directory\n"
-    "(words.txt, sentences.txt, chars.tsv, blocklist.txt), where it is used\n"
-    "when it is there; \"-\" for a file goes without it.\n"
-    "\n"
-    "The lessons teach the key pairs from the easiest to the hardest: home\n"
-    "rows in the favoured hand order first, then the other rows, the inner\n"
-    "columns and the other hand orders, each with its words and, from the\n"
-    "300th character on, its sentences; characters come back 1, 4, 16 and\n"
-    "48 lessons after they are taught, and closing reviews end the course.\n";
-
 static void usagefail()
 {
-    putstr("usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-b blocklist] [table]\n");
+    putstr(msgusage);
     fatal();
 }
 
@@ -69,43 +42,54 @@ static std::string source(const char *named, const char *fallback)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
 }
 
-int main(int argc, char **argv)
-{
-    openstdfds();
-    std::setlocale(LC_CTYPE, "");
-    uselibdir();
+// A lesson file's lines all go into the line table, with its end mark.
+constexpr int maxlessonlines = linetabsize - 1;
+
+// What the command line asks for.
+struct request {
     const char *table = nullptr, *output = nullptr, *wordlist = nullptr, *sentences = nullptr;
-    const char *counts = nullptr, *blocklist = nullptr;
-    bool force = false, options = true;
+    const char *counts = nullptr, *blocklist = nullptr, *text = nullptr;
+    bool force = false;
+};
+
+static request readargs(int argc, char **argv)
+{
+    request rq;
+    bool options = true;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (options && (a == "-h" || a == "--help")) {
-            std::printf(helptext, installlibdir);
-            return 0;
+            std::printf(msghelp, installlibdir);
+            std::exit(0);
         } else if (options && (a == "-f" || a == "--force")) {
-            force = true;
-        } else if (options && (a == "-o" || a == "-w" || a == "-S" || a == "-c" || a == "-b")) {
+            rq.force = true;
+        } else if (options && (a == "-o" || a == "-w" || a == "-S" || a == "-c" || a == "-b" || a == "--text")) {
             if (i + 1 == argc)
                 usagefail();
-            const char *&to = a == "-o" ? output : a == "-w" ? wordlist : a == "-S" ? sentences : a == "-c" ? counts : blocklist;
+            const char *&to = a == "-o" ? rq.output : a == "-w" ? rq.wordlist : a == "-S" ? rq.sentences
+                : a == "-c" ? rq.counts : a == "-b" ? rq.blocklist : rq.text;
             to = argv[++i];
         } else if (options && a == "--") {
             options = false;
         } else if (options && a.size() > 1 && a[0] == '-') {
-            putfmt("varku-mkbook: unknown option %s\n", argv[i]);
+            putfmt(msgunknown, argv[i]);
             usagefail();
-        } else if (table == nullptr) {
-            table = argv[i];
+        } else if (rq.table == nullptr) {
+            rq.table = argv[i];
         } else {
             usagefail();
         }
     }
-    checkfree(output, force);
+    // A lesson of a text takes none of the course's sources.
+    if (rq.text != nullptr && (rq.wordlist || rq.sentences || rq.counts || rq.blocklist))
+        usagefail();
+    return rq;
+}
 
-    readtable(table);
-    reportcells();
-    std::string words = source(wordlist, "words.txt"), said = source(sentences, "sentences.txt");
-    std::string count = source(counts, "chars.tsv"), blocked = source(blocklist, "blocklist.txt");
+static std::string makecourse(const request &rq)
+{
+    std::string words = source(rq.wordlist, "words.txt"), said = source(rq.sentences, "sentences.txt");
+    std::string count = source(rq.counts, "chars.tsv"), blocked = source(rq.blocklist, "blocklist.txt");
     coursetext text;
     if (!words.empty())
         text.words = readwords(words.c_str(), tableeuc);
@@ -116,14 +100,49 @@ int main(int argc, char **argv)
     if (!blocked.empty())
         text.blocked = readblocked(blocked.c_str(), tableeuc);
     std::vector<std::string> header = {
-        std::string("# varku lesson book made by varku-mkbook from ") + leafname(table != nullptr ? table : "zekin.tbl"),
+        std::string(msgmadefrom) + leafname(rq.table != nullptr ? rq.table : "zekin.tbl"),
     };
     if (!words.empty())
-        header.push_back(std::string("# with words from ") + leafname(words.c_str()));
+        header.push_back(std::string(msgwordsfrom) + leafname(words.c_str()));
     if (!said.empty())
-        header.push_back(std::string("# with sentences from ") + leafname(said.c_str()));
-    std::string book = makebook(text, header);
+        header.push_back(std::string(msgsentencesfrom) + leafname(said.c_str()));
+    return makebook(text, header);
+}
 
-    writebook(book, output, force);
+// The lesson of a text, with what it left out said; a text that leaves
+// nothing to drill, or more lines than a lesson holds, ends the program.
+static std::string maketextfile(const request &rq)
+{
+    textlesson tl = maketext(rq.text);
+    std::string name = caretform(rq.text);
+    std::size_t kept = tl.lines - tl.leftout;
+    if (tl.leftout > 0) {
+        putfmt(msgtextleftout, name.c_str(), tl.leftout, tl.lines);
+        putstr(tl.missing.c_str());
+        putstr("\n");
+    }
+    if (kept == 0) {
+        putfmt(msgtextnone, name.c_str());
+        fatal();
+    }
+    if (kept > static_cast<std::size_t>(maxlessonlines)) {
+        putfmt(msgtexttoolong, name.c_str(), kept, maxlessonlines);
+        fatal();
+    }
+    flushout();
+    return tl.lesson;
+}
+
+int main(int argc, char **argv)
+{
+    openstdfds();
+    std::setlocale(LC_CTYPE, "");
+    uselibdir();
+    request rq = readargs(argc, argv);
+    checkfree(rq.output, rq.force);
+    readtable(rq.table);
+    reportcells();
+    std::string out = rq.text != nullptr ? maketextfile(rq) : makecourse(rq);
+    writebook(out, rq.output, rq.force);
     return 0;
 }

@@ -33,6 +33,11 @@ std::vector<bookword> readwords(const char *name, bool euc);
 // 36 characters that end in 。, ！ or ？ and that the table's encoding
 // holds (for UTF-8: that the table holds).
 std::vector<bookword> readsentences(const char *name, bool euc);
+// The lines of a file named on the command line, read as text, without
+// their newlines; more than a million lines end the program.
+std::vector<std::string> readlist(const char *name);
+// Whether lines that are not UTF-8 are EUC-JP rather than Shift_JIS.
+bool iseuc(const std::vector<std::string> &lines);
 // Words no line may hold, one a line.
 std::vector<bookword> readblocked(const char *name, bool euc);
 // Character counts of running text: a character, a tab and its count (or
@@ -46,6 +51,17 @@ struct coursetext {
     std::vector<bookword> blocked;
     std::map<kchar, long> counts;
 };
+
+// A text as a lesson for the table (textlesson.cpp): the text broken into
+// lines at sentence ends, then at commas, then at maxline characters, and
+// the lines that hold a character the table lacks left out.
+struct textlesson {
+    std::string lesson;            // its lines, in the table's encoding
+    std::size_t lines = 0;         // lines of text made, kept or not
+    std::size_t leftout = 0;
+    std::string missing;           // the characters that left lines out, in Shift_JIS
+};
+textlesson maketext(const char *name);
 
 // The whole lesson book. header lines go on top, before the first lesson.
 std::string makebook(const coursetext &text, const std::vector<std::string> &header);

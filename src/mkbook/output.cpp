@@ -5,6 +5,7 @@
 // a terminal, /dev/stdout on a pipe) cannot be replaced that way and is
 // written directly.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "term/term.h"
 #include "term/console.h"
 #include "term/sys.h"
@@ -23,18 +24,64 @@
 // The temporary file while it exists, so that every way out removes it.
 static std::string temppath;
 
+// The same name for the signal handlers, which can only unlink a name
+// that is ready: mkostemp fills it in, and it is made to count while the
+// signals are held off, so that a signal finds either no file or its name.
+static char signalpath[PATH_MAX + 1];
+static volatile std::sig_atomic_t signalunlinks = 0;
+static const int endsignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes the temporary file, then ends the program by the signal, as the
+// signal would have: the handler was reset on entry and the signal is not
+// held during it.
+static void endbysignal(int sig)
+{
+    if (signalunlinks)
+        unlink(signalpath);
+    raise(sig);
+}
+
+// Handlers for the signals that end a program, except those ignored from
+// the start, which stay ignored.
+static void catchendsignals()
+{
+    for (int sig : endsignals) {
+        struct sigaction old{};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction sa{};
+        sa.sa_handler = endbysignal;
+        sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+static void holdendsignals(bool hold, sigset_t &old)
+{
+    if (hold) {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : endsignals)
+            sigaddset(&set, sig);
+        sigprocmask(SIG_BLOCK, &set, &old);
+    } else {
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+}
+
 [[noreturn]] static void failed(const char *what, const std::string &name, int err)
 {
     if (!temppath.empty())
         unlink(temppath.c_str());
-    putfmt("varku-mkbook: %s %s: %s\n", what, name.c_str(), std::strerror(err));
+    putfmt(msgfailed, what, name.c_str(), std::strerror(err));
     fatal();
 }
 
 static void writeall(int fd, const std::string &s, const std::string &name)
 {
     if (!writeall(fd, s.data(), s.size()))
-        failed("cannot write", name, errno);
+        failed(msgcannotwrite, name, errno);
 }
 
 // The file a name stands for at the end of its chain of symbolic links,
@@ -49,14 +96,14 @@ static std::string linktarget(const std::string &name)
         if (n < 0)
             return path;
         if (static_cast<std::size_t>(n) == sizeof buf)
-            failed("cannot follow", name, ENAMETOOLONG);
+            failed(msgcannotfollow, name, ENAMETOOLONG);
         std::string to(buf, static_cast<std::size_t>(n));
         std::size_t slash = path.rfind('/');
         if (to[0] != '/' && slash != std::string::npos)
             to = path.substr(0, slash + 1) + to;
         path = to;
     }
-    failed("cannot follow", name, ELOOP);
+    failed(msgcannotfollow, name, ELOOP);
 }
 
 static std::string dirof(const std::string &path)
@@ -89,7 +136,7 @@ static mode_t newmode()
 {
     if (!temppath.empty())
         unlink(temppath.c_str());
-    putfmt("varku-mkbook: %s exists; -f overwrites it\n", output);
+    putfmt(msgexists, output);
     fatal();
 }
 
@@ -104,10 +151,10 @@ static void writedirect(const std::string &book, const char *output)
 {
     int fd = open(output, O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        failed("cannot open", output, errno);
+        failed(msgcannotopen, output, errno);
     writeall(fd, book, output);
     if (close(fd) != 0)
-        failed("cannot write", output, errno);
+        failed(msgcannotwrite, output, errno);
 }
 
 // The temporary file takes the book's name: over the old book with
@@ -117,7 +164,7 @@ static void takename(const std::string &target, const char *output, bool force)
 {
     if (force) {
         if (rename(temppath.c_str(), target.c_str()) != 0)
-            failed("cannot replace", output, errno);
+            failed(msgcannotreplace, output, errno);
         return;
     }
     if (renameat2(AT_FDCWD, temppath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
@@ -133,20 +180,20 @@ static void takename(const std::string &target, const char *output, bool force)
     }
     if (err == EEXIST)
         taken(output);
-    failed("cannot create", output, err);
+    failed(msgcannotcreate, output, err);
 }
 
 void writebook(const std::string &book, const char *output, bool force)
 {
     if (output == nullptr) {
-        writeall(STDOUT_FILENO, book, "standard output");
+        writeall(STDOUT_FILENO, book, msgstdout);
         return;
     }
     std::string target = linktarget(output);
     struct stat st;
     bool exists = stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
-        failed("cannot write", output, EISDIR);
+        failed(msgcannotwrite, output, EISDIR);
     if (exists && !S_ISREG(st.st_mode)) {
         writedirect(book, output);
         return;
@@ -161,18 +208,31 @@ void writebook(const std::string &book, const char *output, bool force)
     std::size_t slash = target.rfind('/');
     std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string tmpl = (dir == "/" ? "" : dir) + "/." + leaf + ".XXXXXX";
-    int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+    if (tmpl.size() >= sizeof signalpath)
+        failed(msgcannotcreatein, dir, ENAMETOOLONG);
+    tmpl.copy(signalpath, tmpl.size());
+    signalpath[tmpl.size()] = '\0';
+    catchendsignals();
+    sigset_t held;
+    holdendsignals(true, held);
+    int fd = mkostemp(signalpath, O_CLOEXEC);
+    int err = errno;
+    signalunlinks = fd >= 0;
+    holdendsignals(false, held);
     if (fd < 0)
-        failed("cannot create a file in", dir, errno);
-    temppath = tmpl;
+        failed(msgcannotcreatein, dir, err);
+    temppath = signalpath;
     if (fchmod(fd, exists ? st.st_mode & 07777 : newmode()) != 0)
-        failed("cannot set the mode of", temppath, errno);
+        failed(msgcannotmode, temppath, errno);
     writeall(fd, book, output);
     if (fsync(fd) != 0)
-        failed("cannot write", output, errno);
+        failed(msgcannotwrite, output, errno);
     if (close(fd) != 0)
-        failed("cannot write", output, errno);
+        failed(msgcannotwrite, output, errno);
+    // A signal between the rename and the next line finds no file by the
+    // temporary name, which is what it would remove.
     takename(target, output, force);
+    signalunlinks = 0;
     temppath.clear();
     syncdir(dir);
 }

@@ -3,6 +3,7 @@
 // the same words. The only difference: a table named on the command line
 // is reported under its own name.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "base/base.h"
 #include "table/table.h"
 #include "term/term.h"
@@ -25,9 +26,9 @@ FILE *opennamed(const char *name)
         if (fstat(fileno(fp), &st) != 0 || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))
             return fp;
         std::fclose(fp);
-        why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "neither a regular file nor a FIFO";
+        why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : msgnotfile;
     }
-    putfmt("varku-mkbook: %s: %s\n", caretform(name).c_str(), why);
+    putfmt(msgnamed, caretform(name).c_str(), why);
     fatal();
 }
 

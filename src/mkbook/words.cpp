@@ -5,12 +5,15 @@
 // the table's encoding here, so that the course planner compares
 // characters as the table's bytes.
 #include "mkbook/mkbook.h"
+#include "mkbook/mkbookmsg.h"
 #include "base/base.h"
+#include "base/utf8.h"
 #include "table/table.h"
 #include "term/term.h"
 #include "term/console.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iconv.h>
@@ -57,7 +60,7 @@ static bool sjistoeuc(kchar in, kchar &out)
 
 // EUC-JP throughout, or else taken as Shift_JIS: Shift_JIS kana lead with
 // 0x82 and 0x83, which EUC-JP never uses, so a real list tells itself.
-static bool iseuc(const std::vector<std::string> &lines)
+bool iseuc(const std::vector<std::string> &lines)
 {
     for (const std::string &l : lines)
         for (std::size_t i = 0; i < l.size(); i++) {
@@ -137,13 +140,10 @@ static bool isutf8(const std::vector<std::string> &lines)
     bool wide = false;
     for (const std::string &l : lines)
         for (std::size_t i = 0; i < l.size();) {
-            unsigned char c = static_cast<unsigned char>(l[i]);
-            std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-            if (n == 0 || (n == 2 && c < 0xC2) || i + n > l.size())
+            std::uint32_t cp;
+            std::size_t n = utf8decode(reinterpret_cast<const unsigned char *>(l.data()) + i, l.size() - i, cp);
+            if (n == 0)
                 return false;
-            for (std::size_t t = 1; t < n; t++)
-                if ((static_cast<unsigned char>(l[i + t]) & 0xC0) != 0x80)
-                    return false;
             wide = wide || n > 1;
             i += n;
         }
@@ -154,8 +154,10 @@ static bool splitutf8(std::string_view w, const std::map<std::string, kchar> &ta
 {
     out.clear();
     for (std::size_t i = 0; i < w.size();) {
-        unsigned char c = static_cast<unsigned char>(w[i]);
-        std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        std::uint32_t cp;
+        std::size_t n = utf8decode(reinterpret_cast<const unsigned char *>(w.data()) + i, w.size() - i, cp);
+        if (n == 0)
+            return false;
         auto it = tab.find(std::string(w.substr(i, n)));
         if (it == tab.end())
             return false;
@@ -212,7 +214,7 @@ static void take(wordset &ws, const listreader &rd, std::string_view text)
         ws.words.push_back(w);
 }
 
-static std::vector<std::string> readlist(const char *name)
+std::vector<std::string> readlist(const char *name)
 {
     FILE *fp = opennamed(name);
     static textfile tf;
@@ -230,7 +232,7 @@ static std::vector<std::string> readlist(const char *name)
         }
         if (lines.size() > maxwords) {
             std::fclose(fp);
-            putfmt("varku-mkbook: %s: more than %zu lines\n", name, maxwords);
+            putfmt(msgtoolong, name, maxwords);
             fatal();
         }
     }
@@ -325,9 +327,13 @@ std::map<kchar, long> readcounts(const char *name, bool euc)
         bookword c;
         if (v.empty() || v[0] == '#' || tab == std::string_view::npos || !rd.chars(firstfield(v), c) || c.size() != 1)
             continue;
+        // strtol gives LONG_MAX for a larger count, and a sum past it stays
+        // there: the counts only order the characters.
         long n = std::strtol(std::string(v.substr(tab + 1)).c_str(), nullptr, 10);
-        if (n > 0)
-            out[c[0]] += n;
+        if (n <= 0)
+            continue;
+        long &sum = out[c[0]];
+        sum = n > LONG_MAX - sum ? LONG_MAX : sum + n;
     }
     return out;
 }

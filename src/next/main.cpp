@@ -9,7 +9,11 @@
 #include "log/logread.h"
 #include "term/sys.h"
 
+#include <algorithm>
+#include <array>
+#include <clocale>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -129,8 +133,10 @@ static void readhistory(const std::string &path, const course &c, learner &l, st
 {
     l = learner{};
     l.slowms = slowms;
+    // A FIFO without a writer reads as empty instead of holding us.
+    int nofollow = isdefaultlog(path) ? O_NOFOLLOW : 0;
     bool notafile;
-    int fd = openlog(path.c_str(), notafile);
+    int fd = openlog(path.c_str(), nofollow, notafile);
     if (notafile)
         failwith(msglognotafile, path);
     if (fd < 0 && errno == ENOENT)
@@ -150,22 +156,40 @@ static std::int32_t today()
     return dayof(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
-static void printplan(const course &c, const learner &l, const progress &p, std::int32_t mastery)
+// The taught characters by the interval they wait: a learner sees them
+// move on before any is mastered.
+static std::string boxes(const learner &l, const progress &p)
+{
+    std::array<std::size_t, intervals.size()> n{};
+    for (std::size_t cell = 0; cell < ncells; cell++)
+        if (p.taughtcell[cell])
+            n[static_cast<std::size_t>(std::max<int>(l.cells[cell].level, 0))]++;
+    std::string days = msgboxdays, counts = msgboxcount;
+    counts.resize(days.size(), ' ');
+    for (std::size_t i = 0; i < intervals.size(); i++) {
+        days += say(msgboxcell, intervals[i]);
+        counts += say(msgboxcell, static_cast<int>(n[i]));
+    }
+    return days + "\n" + counts + "\n";
+}
+
+static std::string plantext(const course &c, const learner &l, const progress &p, std::int32_t mastery)
 {
     std::string out = say(msglessons, p.mastered, p.lessons, masterytext(mastery).c_str());
     out += say(msgchars, p.taught, p.learning, p.masteredchars);
+    out += boxes(l, p);
     out += say(msgdue, p.due);
     if (l.damaged > 0)
         out += say(msgdamagedlines, static_cast<long long>(l.damaged), l.damaged == 1 ? msgline : msglines) + "\n";
     if (l.stale > 0)
-        out += say(msgstale, static_cast<long long>(l.stale), l.stale == 1 ? "character" : "characters");
+        out += say(msgstale, static_cast<long long>(l.stale), l.stale == 1 ? msgcharacter : msgcharacters);
     if (p.due > 0)
         out += say(msgnextreview, p.due);
     else if (p.next < c.lessons.size())
         out += say(msgnextlesson, shown(c.lessons[p.next].name).c_str());
     else
         out += msgnextdone;
-    std::fputs(out.c_str(), stdout);
+    return out;
 }
 
 static std::string expandhome(const std::string &name)
@@ -224,27 +248,58 @@ static std::int32_t passcount(const learner &l, const std::string &name)
     return it == l.passes.end() ? 0 : it->second.count;
 }
 
-static std::string outcome(const course &c, const learner &l, const std::string &name,
-                           std::int32_t before, std::int32_t mastery)
+static std::string reviewoutcome(const learner &was, const learner &now, const lessonpasses *run,
+                                 const std::vector<std::int16_t> &due)
+{
+    std::size_t recalled = 0, slow = 0, missed = 0, left = 0;
+    for (std::int16_t cell : due) {
+        const cellstate &a = was.cells[static_cast<std::size_t>(cell)];
+        const cellstate &b = now.cells[static_cast<std::size_t>(cell)];
+        if (b.lastmiss != a.lastmiss)
+            missed++;
+        else if (b.level > a.level)
+            recalled++;
+        else if (b.stepday != a.stepday)
+            slow++;
+        else
+            left++;
+    }
+    std::string out = say(msgreviewof, due.size(), due.size() == 1 ? msgcharacter : msgcharacters);
+    if (run == nullptr)
+        out += msgreviewnopass;
+    else if (run->lastinterrupted)
+        out += msgreviewctrlc;
+    const char *sep = ": ";
+    auto part = [&](const char *format, std::size_t n) {
+        if (n == 0)
+            return;
+        out += sep + say(format, n);
+        sep = "; ";
+    };
+    part(msgrecalled, recalled);
+    part(msgslowkept, slow);
+    part(msgmissed, missed);
+    part(msgnotreached, left);
+    return out + "\n";
+}
+
+static std::string lessonoutcome(const std::string &name, const lessonpasses *run, std::int32_t mastery)
+{
+    std::string n = shown(name), at = masterytext(mastery);
+    if (run == nullptr)
+        return say(msgnopass, n.c_str(), at.c_str());
+    if (run->lastinterrupted)
+        return say(msgctrlcnotyet, n.c_str(), at.c_str());
+    std::string rate = ratetext(run->lastkeys, run->lasterrors);
+    return say(mastered(*run, mastery) ? msgmastered : msgnotyet, n.c_str(), rate.c_str(), at.c_str());
+}
+
+// The passes of name as the log has them now, or null when varku finished
+// none since before.
+static const lessonpasses *newpass(const learner &l, const std::string &name, std::int32_t before)
 {
     auto it = l.passes.find(name);
-    bool passed = it != l.passes.end() && it->second.count > before;
-    if (name == reviewname) {
-        std::size_t due = assess(c, l, today(), mastery).due;
-        if (!passed)
-            return say(msgreviewnopass, due);
-        if (it->second.lastinterrupted)
-            return say(msgreviewctrlc, due);
-        return say(msgreviewdone, ratetext(it->second.lastkeys, it->second.lasterrors).c_str(), due);
-    }
-    std::string n = shown(name);
-    if (!passed)
-        return say(msgnopass, n.c_str());
-    if (mastered(it->second, mastery))
-        return say(msgmastered, n.c_str());
-    if (it->second.lastinterrupted)
-        return say(msgctrlcnotyet, n.c_str());
-    return say(msgnotyet, n.c_str(), ratetext(it->second.lastkeys, it->second.lasterrors).c_str());
+    return it != l.passes.end() && it->second.count > before ? &it->second : nullptr;
 }
 
 // The review is written before anything is said, so that a failure to
@@ -252,7 +307,7 @@ static std::string outcome(const course &c, const learner &l, const std::string 
 static std::string preparereview(const course &c, const progress &p, const std::string &dir)
 {
     review r = makereview(c, p);
-    std::string path = dir + "/review";
+    std::string path = dir + "/" + reviewname;
     if (!writereview(path, r))
         failwith(msgwritereview, path, errno);
     if (r.covered < p.due)
@@ -263,13 +318,27 @@ static std::string preparereview(const course &c, const progress &p, const std::
 int main(int argc, char **argv)
 {
     openstdfds();
+    // The character type alone: figures keep their point under any locale.
+    std::setlocale(LC_CTYPE, "");
     options o;
     readoptions(argc, argv, o);
     uselibdir();
+    // varku runs in the state folder: a library directory named from here
+    // is handed on as it is from there.
+    static std::string lib;
+    if (libdir[0] != '\0' && libdir[0] != '/') {
+        lib = absolute(libdir);
+        libdir = lib.c_str();
+        setenv("VARKU", libdir, 1);
+    }
     std::string dir = statedir();
     std::string log = logpath(o.log);
     if (log.empty() || (dir.empty() && !o.plan))
         failwith(msgnohome);
+    // varku runs in the folder and reads its table and lessons there first.
+    std::string why = distrust(dir);
+    if (!why.empty())
+        failwith("", why);
 
     course c;
     std::string err;
@@ -278,19 +347,17 @@ int main(int argc, char **argv)
     learner l;
     readhistory(log, c, l, o.slowms);
     progress p = assess(c, l, today(), o.mastery);
-    if (o.plan) {
-        printplan(c, l, p, o.mastery);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (p.due == 0 && p.next == c.lessons.size()) {
-        std::fputs(msgdone, stdout);
-        std::fputs(msgnextdone, stdout);
+    if (o.plan || (p.due == 0 && p.next == c.lessons.size())) {
+        std::string out = o.plan ? plantext(c, l, p, o.mastery) : std::string(msgdone) + msgnextdone;
+        if (!writeout(out, false))
+            failwith(msgwrite, "", errno);
         return 0;
     }
 
-    std::string program = varkupath(l.layoutname);
+    std::string looked;
+    std::string program = varkupath(l.layoutname, looked);
     if (program.empty())
-        failwith(msgnovarku, l.layoutname.empty() ? "varku" : l.layoutname, errno);
+        failwith(msgnovarku, looked, errno);
     std::string name = p.due > 0 ? reviewname : c.lessons[p.next].name;
     if (p.due == 0) {
         std::string file = shadowing(name, dir);
@@ -299,10 +366,15 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    if (!makestatedir(dir))
+    if (!makestatedir(dir)) {
+        why = distrust(dir);
+        if (!why.empty())
+            failwith("", why);
         failwith(msgstatedir, dir, errno);
+    }
     std::string chosen = p.due > 0 ? preparereview(c, p, dir) : lessonline(c.lessons[p.next], l, o.mastery);
-    std::fputs(chosen.c_str(), stdout);
+    if (!writeout(chosen, false))
+        failwith(msgwrite, "", errno);
 
     o.run.log = absolute(log);
     o.run.dir = dir;
@@ -310,7 +382,18 @@ int main(int argc, char **argv)
     int status = runvarku(program, o.run, name);
     if (status < 0)
         failwith(msgrun, program, errno);
-    readhistory(log, c, l, o.slowms);
-    std::fputs(outcome(c, l, name, before, o.mastery).c_str(), stdout);
+    learner now;
+    readhistory(log, c, now, o.slowms);
+    const lessonpasses *run = newpass(now, name, before);
+    std::string said = p.due > 0 ? reviewoutcome(l, now, run, p.duecells) : lessonoutcome(name, run, o.mastery);
+    // Asked to end, we say how it went only where that cannot hold us,
+    // else we end as asked.
+    int sig = endrequest();
+    if (!writeout(said, sig != 0)) {
+        if (sig == 0)
+            failwith(msgwrite, "", errno);
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
     return status;
 }

@@ -32,9 +32,17 @@ struct runoptions {
 };
 
 // varku, the build of the layout that wrote the log, found beside this
-// program; empty with errno set when there is none to run.
-std::string varkupath(const std::string &layoutname);
+// program; empty with errno set when there is none to run, and then
+// looked holds the path it was looked for at.
+std::string varkupath(const std::string &layoutname, std::string &looked);
 // Runs varku on lesson on this terminal and returns its exit status
 // (128 + the signal that ended it); -1 with errno set when it could not
 // be started.
 int runvarku(const std::string &program, const runoptions &o, const std::string &lesson);
+// The request to end (SIGTERM, SIGHUP) that was passed on to varku while
+// it ran; 0 when none came.
+int endrequest();
+// Writes text to the standard output whole; with nowait, only what can be
+// written at once, for a caller asked to end: a terminal that nobody
+// reads must not hold it. False with errno set when not all was written.
+bool writeout(const std::string &text, bool nowait);

@@ -24,18 +24,25 @@ inline constexpr char msgopenlog[] = "cannot open the log ";
 inline constexpr char msgreadlog[] = "cannot read the log ";
 inline constexpr char msgbadmastery[] = "not a percentage from 0 to 100: ";
 inline constexpr char msgbadslow[] = "not a number of seconds from 0.001 to 3600: ";
-inline constexpr char msgnovarku[] = "cannot find varku beside varku-next: ";
+inline constexpr char msgnovarku[] = "cannot find ";
+inline constexpr char msgwrite[] = "cannot write to the standard output";
 inline constexpr char msgstatedir[] = "cannot make the state folder ";
 inline constexpr char msgwritereview[] = "cannot write the review ";
 inline constexpr char msgrun[] = "cannot run ";
 inline constexpr char msgshadow[] = "the file %s would be read in place of lesson %s of the course; "
                                     "rename it or run varku yourself\n";
 inline constexpr char msgstale[] = "%lld %s of the log passed over: their keys type others in this table\n";
+inline constexpr char msgcharacter[] = "character", msgcharacters[] = "characters";
+inline constexpr char msgprepare[] = "cannot prepare ";
 
 // --plan
 inline constexpr char msglessons[] = "Lessons mastered: %zu of %zu (a pass with at most %s %% errors)\n";
 inline constexpr char msgchars[] = "Characters taught: %zu (learning %zu, mastered %zu)\n";
 inline constexpr char msgdue[] = "Due today: %zu\n";
+// The boxes of the schedule: how many taught characters wait each interval.
+inline constexpr char msgboxdays[] = "Interval in days:";
+inline constexpr char msgboxcount[] = "Characters:";
+inline constexpr char msgboxcell[] = "%4d";
 inline constexpr char msgnextlesson[] = "next: lesson %s\n";
 inline constexpr char msgnextreview[] = "next: review %zu\n";
 inline constexpr char msgnextdone[] = "next: done\n";
@@ -48,11 +55,17 @@ inline constexpr char msglessonlast[] = "Lesson %s: last pass %s %% errors; mast
 inline constexpr char msglessonctrlc[] = "Lesson %s: last pass ended by Ctrl-C; mastered at %s %%\n";
 inline constexpr char msgdone[] = "Every lesson is mastered and no character is due.\n";
 
-// The outcome, after varku.
-inline constexpr char msgmastered[] = "Lesson %s mastered\n";
-inline constexpr char msgnotyet[] = "Lesson %s: %s %% errors, not yet\n";
-inline constexpr char msgctrlcnotyet[] = "Lesson %s: ended by Ctrl-C, not yet\n";
-inline constexpr char msgnopass[] = "Lesson %s: no pass finished\n";
-inline constexpr char msgreviewdone[] = "Review: %s %% errors; %zu characters still due\n";
-inline constexpr char msgreviewctrlc[] = "Review: ended by Ctrl-C; %zu characters still due\n";
-inline constexpr char msgreviewnopass[] = "Review: no pass finished; %zu characters still due\n";
+// The outcome, after varku, with the choice said again: varku's screen
+// took the place of the line that said it.
+inline constexpr char msgmastered[] = "Lesson %s: %s %% errors, mastered (pass mark %s %%)\n";
+inline constexpr char msgnotyet[] = "Lesson %s: %s %% errors, not mastered yet (pass mark %s %%)\n";
+inline constexpr char msgctrlcnotyet[] = "Lesson %s: ended by Ctrl-C, not mastered yet (pass mark %s %%)\n";
+inline constexpr char msgnopass[] = "Lesson %s: no pass finished (pass mark %s %%)\n";
+inline constexpr char msgreviewof[] = "Review of %zu due %s";
+inline constexpr char msgreviewctrlc[] = ", ended by Ctrl-C";
+inline constexpr char msgreviewnopass[] = ", no pass finished";
+// What became of the due characters, each part said only when it holds any.
+inline constexpr char msgrecalled[] = "%zu recalled, on to a longer interval";
+inline constexpr char msgslowkept[] = "%zu slow, interval kept";
+inline constexpr char msgmissed[] = "%zu missed, back to one day";
+inline constexpr char msgnotreached[] = "%zu not reached, still due";

@@ -89,11 +89,6 @@ static void take(review &r, candidate &cd, std::vector<bool> &wanted, std::size_
         }
 }
 
-static char handof(int key)
-{
-    return key % 10 < 5 ? 'L' : 'R';
-}
-
 // The chart shows one hand order; the one most of the review's due
 // characters are typed in puts the most of them on it.
 static void handorder(review &r, const progress &p, const std::vector<bool> &left)
@@ -103,7 +98,7 @@ static void handorder(review &r, const progress &p, const std::vector<bool> &lef
     for (std::int16_t cell : p.duecells) {
         if (left[static_cast<std::size_t>(cell)])
             continue;
-        char h1 = handof(cell / nkeys), h2 = handof(cell % nkeys);
+        char h1 = "LR"[handof(cell / nkeys)], h2 = "LR"[handof(cell % nkeys)];
         for (std::size_t o = 0; o < 4; o++)
             if (orders[o][0] == h1 && orders[o][1] == h2)
                 count[o]++;
@@ -176,21 +171,5 @@ bool writereview(const std::string &path, const review &r)
     text += '\n';
     for (const std::string *line : r.lines)
         text += *line + "\n";
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    bool ok = writeall(fd, text.data(), text.size()) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
-    if (ok)
-        err = errno;
-    unlink(tmp.c_str());
-    errno = err;
-    return false;
+    return replacefile(path, text, 0600);
 }

@@ -1,27 +1,36 @@
 // varku started on the chosen lesson: the build beside this program, on
 // the same terminal, recording into the log, in the state folder.
 #include "next/next.h"
+#include "next/nextmsg.h"
+
+#include "term/sys.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::string varkupath(const std::string &layoutname)
+std::string varkupath(const std::string &layoutname, std::string &looked)
 {
+    // A log of no run yet, or of a layout this build does not know, is
+    // drilled on the first layout.
+    const keylayoutrow *row = findlayout(layoutname);
+    looked = row != nullptr ? row->program : keylayouts[0].program;
     std::string self(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
     if (n <= 0 || static_cast<std::size_t>(n) == self.size())
         return "";
     self.resize(static_cast<std::size_t>(n));
-    std::string dir = self.substr(0, self.rfind('/') + 1);
-    std::string path = dir + (layoutname == "dvorak" ? "varku-dvorak" : "varku");
-    if (access(path.c_str(), X_OK) != 0)
+    looked = self.substr(0, self.rfind('/') + 1) + looked;
+    if (access(looked.c_str(), X_OK) != 0)
         return "";
-    return path;
+    return looked;
 }
 
 // The signals varku-next handles while varku runs, and how they were
@@ -50,19 +59,20 @@ static struct sigaction before[nwatched];
     argv.push_back(lesson.c_str());
     argv.push_back(nullptr);
     if (chdir(o.dir.c_str()) != 0 || setenv("VARKULOG", o.log.c_str(), 1) != 0) {
-        std::fprintf(stderr, "varku-next: cannot prepare %s: %s\n", o.dir.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s%s%s: %s\n", msgprefix, msgprepare, o.dir.c_str(), std::strerror(errno));
         _exit(127);
     }
     execv(program.c_str(), const_cast<char *const *>(argv.data()));
-    std::fprintf(stderr, "varku-next: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "%s%s%s: %s\n", msgprefix, msgrun, program.c_str(), std::strerror(errno));
     _exit(127);
 }
 
-static volatile sig_atomic_t running;
+static volatile sig_atomic_t running, endasked;
 
 // A stopped varku acts on a request to end only once it goes on.
 static void passon(int sig)
 {
+    endasked = sig;
     if (running > 0) {
         kill(static_cast<pid_t>(running), sig);
         kill(static_cast<pid_t>(running), SIGCONT);
@@ -148,6 +158,12 @@ int runvarku(const std::string &program, const runoptions &o, const std::string 
         sigaddset(&held, sig);
     }
     sigprocmask(SIG_BLOCK, &held, &mask);
+    // Left ignored by whoever started us, SIGCHLD would have the kernel
+    // reap varku, and its status would be lost.
+    struct sigaction dflchild {}, oldchild {};
+    dflchild.sa_handler = SIG_DFL;
+    sigemptyset(&dflchild.sa_mask);
+    sigaction(SIGCHLD, &dflchild, &oldchild);
     pid_t pid = fork();
     if (pid == 0)
         child(program, o, lesson);
@@ -161,6 +177,60 @@ int runvarku(const std::string &program, const runoptions &o, const std::string 
     running = 0;
     for (std::size_t i = 0; i < nwatched; i++)
         sigaction(watched[i], &before[i], nullptr);
+    sigaction(SIGCHLD, &oldchild, nullptr);
     errno = err;
     return status;
+}
+
+int endrequest()
+{
+    return endasked;
+}
+
+// A terminal or a pipe is opened once more for a description of our own,
+// whose O_NONBLOCK no other program that shares the terminal sees. A file
+// never holds a writer, and is written as it is: a new description of it
+// would not share its offset.
+static bool writenow(const std::string &text)
+{
+    struct stat st;
+    if (fstat(1, &st) != 0)
+        return false;
+    if (S_ISSOCK(st.st_mode)) {
+        ssize_t w = send(1, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (w == static_cast<ssize_t>(text.size()))
+            return true;
+        if (w >= 0)
+            errno = EAGAIN;
+        return false;
+    }
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+        return writeall(1, text.data(), text.size());
+    int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t w = write(fd, text.data() + done, text.size() - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        done += static_cast<std::size_t>(w);
+    }
+    int err = errno;
+    close(fd);
+    errno = err;
+    return done == text.size();
+}
+
+bool writeout(const std::string &text, bool nowait)
+{
+    if (wasclosed(1)) {
+        errno = EBADF;
+        return false;
+    }
+    if (std::fflush(stdout) != 0)
+        return false;
+    return nowait ? writenow(text) : writeall(1, text.data(), text.size());
 }

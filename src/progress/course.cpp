@@ -6,7 +6,9 @@
 // the characters varku will show. Of two headers of one name the first
 // counts, as in varku.
 #include "progress/progress.h"
+#include "progress/progressmsg.h"
 #include "base/base.h"
+#include "lesson/fromutf8.h"
 #include "term/sys.h"
 
 #include <algorithm>
@@ -92,19 +94,22 @@ static bool linecells(const std::string &line, const std::vector<std::int16_t> &
     return true;
 }
 
-static void addline(courselesson &cl, const char *buf, const std::vector<std::int16_t> &index)
+// False when the line holds a character the table cannot type.
+static bool addline(courselesson &cl, const char *buf, const std::vector<std::int16_t> &index)
 {
     std::string line = buf;
     if (!line.empty() && line.back() == '\n')
         line.pop_back();
     std::vector<std::int16_t> cells;
-    if (!linecells(line, index, cells))
+    bool typable = linecells(line, index, cells);
+    if (!typable)
         cells.clear();
     for (std::int16_t cell : cells)
         if (std::find(cl.cells.begin(), cl.cells.end(), cell) == cl.cells.end())
             cl.cells.push_back(cell);
     cl.lines.push_back(line);
     cl.linecells.push_back(cells);
+    return typable;
 }
 
 static bool isheader(const char *buf)
@@ -113,22 +118,26 @@ static bool isheader(const char *buf)
            std::strchr(buf + sizeof headertext - 1, ':') != nullptr;
 }
 
-static bool known(const course &c, const std::string &name)
+static bool known(const std::vector<courselesson> &lessons, const std::string &name)
 {
-    for (const courselesson &cl : c.lessons)
+    for (const courselesson &cl : lessons)
         if (cl.name == name)
             return true;
     return false;
 }
 
-static void readbooklines(course &c, textfile &tf)
+// The lessons of the book in order, the first of each name; untypable
+// gets the names of those with a line the table cannot type.
+static std::vector<courselesson> readbooklessons(textfile &tf, converted &conv,
+                                                 std::vector<std::string> &untypable)
 {
+    std::vector<courselesson> out;
     std::vector<std::int16_t> index = cellindex();
     char buf[linesize];
-    bool have = readtext(tf, buf, linesize) != 0;
+    bool have = readpiece(tf, conv, buf, linesize) != 0;
     while (have) {
         if (!isheader(buf)) {
-            have = readtext(tf, buf, linesize) != 0;
+            have = readpiece(tf, conv, buf, linesize) != 0;
             continue;
         }
         const char *name = buf + sizeof headertext - 1;
@@ -137,16 +146,44 @@ static void readbooklines(course &c, textfile &tf)
         cl.name.assign(name, colon);
         cl.hands[0] = colon[1];
         cl.hands[1] = colon[1] != '\0' ? colon[2] : '\0';
-        readtext(tf, buf, linesize);     // the line under the header
-        while ((have = readtext(tf, buf, linesize) != 0)) {
+        readpiece(tf, conv, buf, linesize);     // the line under the header
+        bool typable = true;
+        while ((have = readpiece(tf, conv, buf, linesize) != 0)) {
             if (buf[0] == '#')
                 continue;
             if (buf[0] == 'L' || buf[0] == '\f')
                 break;
-            addline(cl, buf, index);
+            typable = addline(cl, buf, index) && typable;
         }
-        if (!cl.name.empty() && !known(c, cl.name))
-            c.lessons.push_back(std::move(cl));
+        if (cl.name.empty() || known(out, cl.name))
+            continue;
+        if (!typable)
+            untypable.push_back(cl.name);
+        out.push_back(std::move(cl));
+    }
+    return out;
+}
+
+// As varku reads a lesson: as it is, and a lesson that holds a character
+// the table cannot type once more from a book that is UTF-8 throughout,
+// converted into the table's encoding.
+static void readbooklines(course &c, textfile &tf)
+{
+    converted conv;
+    std::vector<std::string> untypable;
+    c.lessons = readbooklessons(tf, conv, untypable);
+    if (untypable.empty() || !readasutf8(tf, conv))
+        return;
+    std::vector<std::string> again;
+    std::vector<courselesson> converted = readbooklessons(tf, conv, again);
+    for (courselesson &cl : c.lessons) {
+        if (std::find(untypable.begin(), untypable.end(), cl.name) == untypable.end())
+            continue;
+        for (courselesson &other : converted)
+            if (other.name == cl.name) {
+                cl = std::move(other);
+                break;
+            }
     }
 }
 
@@ -154,7 +191,7 @@ bool readcourse(course &c, const std::string &dir, std::string &err)
 {
     FILE *table = openfrom(dir, "zekin.tbl");
     if (table == nullptr) {
-        err = "cannot find the stroke table zekin.tbl in " + std::string(libdir);
+        err = msgnotable + std::string(libdir);
         return false;
     }
     readstrokes(table, "zekin.tbl");
@@ -164,7 +201,7 @@ bool readcourse(course &c, const std::string &dir, std::string &err)
     FILE *book = findfile(c.bookpath.c_str(), "r");
     if (book == nullptr) {
         // A directory opens, and is passed over without an errno of its own.
-        err = "cannot open the course " + c.bookpath + ": " + std::strerror(errno != 0 ? errno : EISDIR);
+        err = msgopencourse + c.bookpath + ": " + std::strerror(errno != 0 ? errno : EISDIR);
         return false;
     }
     static textfile tf;
@@ -174,7 +211,7 @@ bool readcourse(course &c, const std::string &dir, std::string &err)
     int readerr = errno;
     std::fclose(book);
     if (failed) {
-        err = "cannot read the course " + c.bookpath + ": " + std::strerror(readerr);
+        err = msgreadcourse + c.bookpath + ": " + std::strerror(readerr);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 // varku-stats passes them over.
 #include "progress/progress.h"
 #include "log/logread.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -21,6 +21,7 @@
 // was rebuilt) are passed over.
 #pragma once
 
+#include "base/base.h"
 #include "table/table.h"
 
 #include <array>
@@ -35,9 +36,9 @@ constexpr std::array<std::int32_t, 7> intervals = {1, 2, 4, 8, 16, 32, 64};
 constexpr std::int32_t defaultslowms = 3000;
 // A character whose interval is 16 days or more is mastered.
 constexpr int masteredlevel = 4;
-// The lesson name varku is given for a review; the slash keeps it apart
-// from every name a book header can give.
-inline constexpr char reviewname[] = "./review";
+// The lesson name varku is given for a review: the file of that name that
+// varku-next writes in the state folder, where varku runs and looks first.
+inline constexpr char reviewname[] = "review";
 
 struct courselesson {
     std::string name;                  // as its book header gives it
@@ -148,11 +149,15 @@ progress assess(const course &c, const learner &l, std::int32_t today, std::int3
 // day number and the count so far.
 std::vector<std::pair<std::int32_t, std::size_t>> taughtbyday(const course &c, const learner &l);
 
-// The folder varku-next keeps the learner's files in:
-// $XDG_STATE_HOME/varku, else ~/.local/state/varku; empty without HOME.
-std::string statedir();
+// The folder varku-next keeps the learner's files in is statedir()
+// (base/base.h).
 // The log named (may be null), else VARKULOG, else the state folder's log.
 std::string logpath(const char *named);
 // Creates the state folder (and the ones above it) with mode 0700; false
-// with errno set on failure.
+// with errno set on failure, EPERM when distrust refuses what is there.
 bool makestatedir(const std::string &dir);
+// Why the state folder may not be used: it, or the link that stands for
+// it, is another user's, or others can write in it, or it is no folder.
+// Empty when it may, or does not exist yet. A table, lesson or log in a
+// refused folder is never read.
+std::string distrust(const std::string &dir);

@@ -1,23 +1,13 @@
 // Where the learner's files live: the practice log that varku-next and
 // varku-stats read by default, and the review lesson varku-next writes.
 #include "progress/progress.h"
+#include "progress/progressmsg.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
-
-std::string statedir()
-{
-    // A relative XDG_STATE_HOME is no setting: it would mean another
-    // folder in every directory the programs are called from.
-    const char *xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg != nullptr && xdg[0] == '/')
-        return std::string(xdg) + "/varku";
-    const char *home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0')
-        return "";
-    return std::string(home) + "/.local/state/varku";
-}
+#include <unistd.h>
 
 std::string logpath(const char *named)
 {
@@ -52,5 +42,43 @@ bool makestatedir(const std::string &dir)
         errno = ENOTDIR;
         return false;
     }
+    // Made by someone else between a look and the mkdir.
+    if (!distrust(dir).empty()) {
+        errno = EPERM;
+        return false;
+    }
     return true;
+}
+
+static std::string said(const char *format, const std::string &dir, unsigned long n = 0)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, format, n);
+    return msgrefused + dir + buf;
+}
+
+// Whoever else can write in the folder, or replace a link that stands for
+// it, can plant a log that is a link to any of our files, or a table or
+// lesson of their making; so both the link and the folder must be ours
+// and closed to others.
+std::string distrust(const std::string &dir)
+{
+    struct stat st;
+    // Not there, nothing in it is read; a folder that cannot be looked at
+    // cannot be read either, and says so when it is used.
+    if (dir.empty() || lstat(dir.c_str(), &st) != 0)
+        return "";
+    if (S_ISLNK(st.st_mode)) {
+        if (st.st_uid != geteuid())
+            return said(msglinknotyours, dir, st.st_uid);
+        if (stat(dir.c_str(), &st) != 0)
+            return "";
+    }
+    if (!S_ISDIR(st.st_mode))
+        return said(msgnotfolder, dir);
+    if (st.st_uid != geteuid())
+        return said(msgnotyours, dir, st.st_uid);
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return said(msgopentoothers, dir, st.st_mode & 07777);
+    return "";
 }

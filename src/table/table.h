@@ -4,18 +4,38 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 constexpr int nkeys = 40;       // ten keys in each of four rows
 constexpr unsigned char nokey = 255;
 
-// The 40 characters that the key positions produce, in position order.
-extern const char keylayout[nkeys + 1];
+// A key layout: the name the log records it under, the 40 characters
+// that the key positions produce in position order, and the program that
+// drills on it.
+struct keylayoutrow {
+    const char *name;
+    const char *keys;
+    const char *program;
+};
+extern const keylayoutrow keylayouts[];
+extern const std::size_t nkeylayouts;
+// The row of that name, or null.
+const keylayoutrow *findlayout(std::string_view name);
+
+// The layout in use and its keys; the first row until uselayout.
+extern const keylayoutrow *layoutinuse;
+extern const char *keylayout;
+// Takes that layout and builds its keypos map.
+void uselayout(const keylayoutrow &row);
 
 void initkeypos();
 // Key position 0..39 of a character, or nokey.
 int keyof(unsigned char c);
+// 0 for the left hand's columns 0..4 of a key position, 1 for the right's.
+int handof(int p);
 // hand, row and finger column of a key; all -1 for a character that is no key.
 void splitkey(unsigned char c, std::int16_t &hand, std::int16_t &row, std::int16_t &finger);
 

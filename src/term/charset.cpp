@@ -1,29 +1,24 @@
-// The output charset: the program's text is Shift_JIS, and a terminal
-// whose locale names UTF-8 or EUC-JP gets it converted. Any other locale
-// (C, POSIX, none, a Shift_JIS one) gets the bytes unchanged, so that
-// LC_ALL=C output stays byte for byte what the program wrote.
-// The source is read as CP932, so the vendor characters common in Japanese
-// text files convert too. The console converts through it, and varku-stats
-// asks it for the charset of its own output. The locale is taken from the
-// variables' values, since few locales are installed.
-#include "term/console.h"
-#include "term/sys.h"
+// The output charset (charset.h): the choice of the codeset from the
+// locale, and the conversion through the tables that tools/mkcharset
+// writes at build time from the system's iconv. The locale is taken from
+// the variables' values, since few locales are installed: a name such as
+// ja_JP.UTF-8 asks for UTF-8 whether or not the system has that locale.
+// Any other locale (C, POSIX, none, a Shift_JIS one) gets the bytes
+// unchanged, so that LC_ALL=C output stays byte for byte what the program
+// wrote.
+#include "term/charset.h"
+#include "term/charsettab.h"
 
-#include <array>
 #include <cctype>
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 #include <string>
 
-static iconv_t conv = noconverter;
+// The tables of the codeset being converted to; none: unchanged.
+static const charsetbyte *bytes;
+static bool toeuc;
 // A lead byte that ended the last chunk waits here for its trail byte.
-static std::string pending;
-
-static bool convopen()
-{
-    return conv != noconverter;
-}
+static int pending = -1;
 
 // The codeset of a locale name such as "ja_JP.UTF-8@euro", lower-cased and
 // without '-' or '_', so "UTF-8", "utf8" and "Utf-8" all read "utf8".
@@ -57,116 +52,148 @@ const char *outcodeset(const char *lcall, const char *lctype, const char *lang)
     return nullptr;
 }
 
-void charsetopen(const char *codeset)
+const char *envcodeset()
 {
-    if (convopen())
-        iconv_close(conv);
-    conv = noconverter;
-    pending.clear();
-    if (codeset != nullptr)
-        conv = openconverter(codeset, "CP932");
+    return outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
-static bool leadbyte(unsigned char c)
+void charsetopen(const char *codeset)
 {
-    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+    bytes = nullptr;
+    pending = -1;
+    toeuc = codeset != nullptr && std::strcmp(codeset, "EUC-JP") == 0;
+    if (toeuc)
+        bytes = sjisbyteeuc;
+    else if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0)
+        bytes = sjisbyteutf8;
+}
+
+static bool intrailrange(unsigned char c)
+{
+    return c >= charsetfirsttrail && c < charsetfirsttrail + charsettrails;
 }
 
 static bool trailbyte(unsigned char c)
 {
-    return (c >= 0x40 && c <= 0x7e) || (c >= 0x80 && c <= 0xfc);
+    return intrailrange(c) && c != 0x7f;
 }
 
-// Converts in[0..n) onto out. Returns the number of bytes left over at the
-// end: a lead byte whose trail byte has not come yet.
-static std::size_t convert(const char *in, std::size_t n, std::string &out)
+// The UTF-8 of a pair, none where its first byte is 0.
+static const unsigned char *utf8pair(unsigned char lead, unsigned char trail)
 {
-    std::array<char, 1024> buf;
-    char *src = const_cast<char *>(in);
-    while (n > 0) {
-        char *dst = buf.data();
-        std::size_t room = buf.size();
-        std::size_t r = iconv(conv, &src, &n, &dst, &room);
-        out.append(buf.data(), static_cast<std::size_t>(dst - buf.data()));
-        if (r != static_cast<std::size_t>(-1))
-            continue;
-        if (errno == E2BIG)
-            continue;
-        if (errno == EINVAL)
-            return n;
-        // A byte that does not convert shows as "?". A whole two-byte
-        // character that the target lacks shows as "??", so that the
-        // columns after it stay where the program put them.
-        unsigned char c = static_cast<unsigned char>(src[0]);
-        std::size_t skip = n >= 2 && leadbyte(c) && trailbyte(static_cast<unsigned char>(src[1])) ? 2 : 1;
-        out.append(skip, '?');
-        src += skip;
-        n -= skip;
-        iconv(conv, nullptr, nullptr, nullptr, nullptr);
-    }
-    return 0;
+    static const unsigned char none[3] = {0, 0, 0};
+    if (!intrailrange(trail))
+        return none;
+    return sjispairutf8[charsetleadindex(lead)][trail - charsetfirsttrail];
+}
+
+static std::uint16_t eucpair(unsigned char lead, unsigned char trail)
+{
+    return intrailrange(trail) ? sjispaireuc[charsetleadindex(lead)][trail - charsetfirsttrail] : 0;
+}
+
+static bool puteuc(std::uint16_t v, std::string &out)
+{
+    if (v == 0)
+        return false;
+    if (v < 0x8000)
+        out += '\x8f';
+    out += static_cast<char>(v >> 8 | 0x80);
+    out += static_cast<char>(v & 0xff);
+    return true;
+}
+
+static bool pututf8(const unsigned char *u, std::string &out)
+{
+    if (u[0] == 0)
+        return false;
+    out.append(reinterpret_cast<const char *>(u), charsetutf8len(u[0]));
+    return true;
+}
+
+// A lead byte and the byte after it: the character, or "??" for a pair
+// that is none (the columns of a character that the target lacks), or "?"
+// for the lead byte alone when the next byte cannot trail it, which then
+// goes on as a byte of its own. Returns the bytes taken.
+static std::size_t putpair(unsigned char lead, unsigned char next, std::string &out)
+{
+    if (toeuc ? puteuc(eucpair(lead, next), out) : pututf8(utf8pair(lead, next), out))
+        return 2;
+    std::size_t skip = trailbyte(next) ? 2 : 1;
+    out.append(skip, '?');
+    return skip;
 }
 
 void charsetconv(const char *s, std::size_t n, std::string &out)
 {
-    if (!convopen()) {
+    if (bytes == nullptr) {
         out.append(s, n);
         return;
     }
-    // A lead byte held from the last chunk goes in front of this one.
-    std::string joined;
-    if (!pending.empty()) {
-        joined.swap(pending);
-        joined.append(s, n);
-        s = joined.data();
-        n = joined.size();
+    const auto *u = reinterpret_cast<const unsigned char *>(s);
+    std::size_t i = 0;
+    if (pending >= 0 && n > 0) {
+        i = putpair(static_cast<unsigned char>(pending), u[0], out) - 1;
+        pending = -1;
     }
-    std::size_t left = convert(s, n, out);
-    pending.assign(s + n - left, left);
+    while (i < n) {
+        // Plain ASCII is most of the output, and the same in both targets.
+        std::size_t run = i;
+        while (run < n && u[run] < 0x80 && bytes[u[run]].n == 1 && bytes[u[run]].b[0] == u[run])
+            run++;
+        out.append(s + i, run - i);
+        i = run;
+        if (i == n)
+            break;
+        const charsetbyte &b = bytes[u[i]];
+        if (b.n != charsetlead) {
+            if (b.n == 0)
+                out += '?';
+            else
+                out.append(reinterpret_cast<const char *>(b.b), b.n);
+            i++;
+        } else if (i + 1 == n) {
+            pending = u[i];
+            i++;
+        } else {
+            i += putpair(u[i], u[i + 1], out);
+        }
+    }
 }
 
 void charsetflush(std::string &out)
 {
-    if (!pending.empty())
-        out.append(pending.size(), '?');
-    pending.clear();
+    if (pending >= 0)
+        out += '?';
+    pending = -1;
 }
 
-// The length of the UTF-8 sequence at s[0..n) and its code point, or 0
-// for bytes that are no character. A sequence cut short by n gives 0.
-std::size_t utf8decode(const unsigned char *s, std::size_t n, std::uint32_t &cp)
+std::size_t sjisutf8(unsigned char first, unsigned char second, char out[3])
 {
-    if (n == 0)
-        return 0;
-    unsigned char c = s[0];
-    std::size_t len;
-    std::uint32_t least;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    } else if (c >= 0xc2 && c <= 0xdf) {
-        len = 2;
-        cp = c & 0x1fu;
-        least = 0x80;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        len = 3;
-        cp = c & 0x0fu;
-        least = 0x800;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        len = 4;
-        cp = c & 0x07u;
-        least = 0x10000;
-    } else {
+    const charsetbyte &b = sjisbyteutf8[first];
+    const unsigned char *u = b.b;
+    std::size_t n = b.n;
+    if (b.n == charsetlead) {
+        u = utf8pair(first, second);
+        n = u[0] == 0 ? 0 : charsetutf8len(u[0]);
+    } else if (second != 0) {
         return 0;
     }
-    if (n < len)
-        return 0;
-    for (std::size_t i = 1; i < len; i++) {
-        if ((s[i] & 0xc0) != 0x80)
-            return 0;
-        cp = cp << 6 | (s[i] & 0x3fu);
+    for (std::size_t i = 0; i < n; i++)
+        out[i] = static_cast<char>(u[i]);
+    return n;
+}
+
+std::uint16_t cellcharof(std::uint32_t cp, bool euc)
+{
+    const charsetcell *tab = euc ? celleucms : cellcp932;
+    std::size_t lo = 0, hi = euc ? celleucmssize : cellcp932size;
+    while (lo < hi) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if (tab[mid].cp < cp)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    if (cp < least || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff)
-        return 0;
-    return len;
+    return lo < (euc ? celleucmssize : cellcp932size) && tab[lo].cp == cp ? tab[lo].code : 0;
 }

@@ -11,6 +11,7 @@
 // from outside. A signal handler writes only what was prepared before it
 // could run (the undo bytes) and calls only async-signal-safe functions;
 // output still waiting when a signal ends the program is lost.
+#include "term/charset.h"
 #include "term/console.h"
 #include "term/sys.h"
 
@@ -96,7 +97,7 @@ static void holdend()
 {
     if (holddepth == 0 || --holddepth > 0)
         return;
-    held.seconds += static_cast<std::int32_t>(std::time(nullptr) - holdsince);
+    held.seconds += static_cast<std::int64_t>(std::time(nullptr) - holdsince);
     held.millis += monotonicms() - holdsincems;
 }
 
@@ -281,7 +282,7 @@ void conopen()
     if (opened)
         return;
     opened = true;
-    charsetopen(outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
+    charsetopen(envcodeset());
     std::atexit(restore);
     openhandlerfds();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
@@ -380,9 +381,9 @@ void conlost()
     post();
 }
 
-std::int32_t conclock()
+std::int64_t conclock()
 {
-    return static_cast<std::int32_t>(std::time(nullptr));
+    return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 std::int64_t conmillis()

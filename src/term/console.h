@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 // Takes the terminal when standard input is one, with its undo registered
 // for every way out (exit, fatal, signals). Until the first key is read
@@ -28,14 +27,14 @@ constexpr int conscreenlost = -2;
 int conread();
 // Makes the next conread report conscreenlost at once.
 void conlost();
-// Calendar clock in whole seconds.
-std::int32_t conclock();
+// Calendar clock in whole seconds, in 64 bits: past 2038 too.
+std::int64_t conclock();
 // Monotonic clock in milliseconds.
 std::int64_t conmillis();
 // Time the program spent held, from its start: stopped, or waiting while
 // conhold is on, on both clocks. An answer's time leaves it out.
 struct heldtime {
-    std::int32_t seconds;
+    std::int64_t seconds;
     std::int64_t millis;
 };
 void conhold(bool on);
@@ -50,20 +49,3 @@ int concolumns();
 // Flushes the output, restores the terminal and ends the program with
 // status 1. Every message that ends the program is written before it.
 [[noreturn]] void fatal();
-
-// The output charset (charset.cpp), which the console applies to every
-// write. outcodeset names the codeset to convert the Shift_JIS output to,
-// from the values of LC_ALL, LC_CTYPE and LANG (the first that is not
-// empty counts), or null when the bytes go out unchanged.
-const char *outcodeset(const char *lcall, const char *lctype, const char *lang);
-// Starts converting to codeset (null: no conversion), dropping any held byte.
-void charsetopen(const char *codeset);
-// Appends the converted s[0..n) to out. A lead byte at the end of s is held
-// until the next call; a byte that does not convert becomes "?".
-void charsetconv(const char *s, std::size_t n, std::string &out);
-// Appends a "?" for a lead byte still held at the end of the output.
-void charsetflush(std::string &out);
-// The length of the UTF-8 sequence at s[0..n) and its code point, or 0
-// for bytes that are no character: overlong forms, surrogates, a sequence
-// cut short by n.
-std::size_t utf8decode(const unsigned char *s, std::size_t n, std::uint32_t &cp);

@@ -1,49 +1,35 @@
 // The console seam for the companion programs that talk to no terminal
 // themselves (varku-mkbook, varku-stats, varku-next). Messages, which the
-// shared code writes in Shift_JIS, go to the standard error stream, turned
-// into UTF-8 when the locale is a UTF-8 one; standard output stays the
-// program's own.
+// shared code writes in Shift_JIS, go to the standard error stream,
+// converted as varku converts its screen (to UTF-8 or EUC-JP when the
+// locale names one); standard output stays the program's own.
+#include "term/charset.h"
 #include "term/console.h"
 #include "term/sys.h"
 #include "term/term.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <iconv.h>
-#include <langinfo.h>
 #include <string>
 #include <unistd.h>
 
-// A message that cannot be written has nowhere else to go.
-static void writeall(const char *s, std::size_t n)
-{
-    writeall(STDERR_FILENO, s, n);
-}
-
+// The charset is chosen at the first message, from the locale the program
+// took at its start, as varku chooses its own.
 void conopen() {}
 
+// Each write is converted whole: a message is written in one piece, so no
+// character is cut between two. A message that cannot be written has
+// nowhere else to go.
 void conwrite(const char *s, std::size_t n)
 {
-    const char *codeset = nl_langinfo(CODESET);
-    iconv_t cd = std::strcmp(codeset, "UTF-8") == 0 ? openconverter("UTF-8", "CP932") : noconverter;
-    if (cd == noconverter) {
-        writeall(s, n);
-        return;
+    static bool chosen;
+    if (!chosen) {
+        charsetopen(envcodeset());
+        chosen = true;
     }
-    std::string in(s, n), out(4 * n + 16, '\0');
-    char *ip = in.data(), *op = out.data();
-    std::size_t il = n, ol = out.size();
-    // A byte that is no character is passed on as it is.
-    while (il > 0 && iconv(cd, &ip, &il, &op, &ol) == std::size_t(-1)) {
-        if (ol == 0)
-            break;
-        *op++ = *ip++;
-        il--;
-        ol--;
-    }
-    iconv_close(cd);
-    writeall(out.data(), out.size() - ol);
+    std::string out;
+    charsetconv(s, n, out);
+    charsetflush(out);
+    writeall(STDERR_FILENO, out.data(), out.size());
 }
 
 void conflush() {}
@@ -64,7 +50,7 @@ heldtime conheld()
     return {0, 0};
 }
 
-std::int32_t conclock()
+std::int64_t conclock()
 {
     return 0;
 }

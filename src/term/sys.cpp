@@ -48,11 +48,14 @@ iconv_t openconverter(const char *to, const char *from)
 // A program started with a standard descriptor closed would hand that
 // number to the next file it opens: then `varku >&-` writes its screen
 // into the practice log.
+static bool closed[3];
+
 void openstdfds()
 {
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
+        closed[fd] = true;
         // The lower ones are open by now, so the open takes fd itself.
         int got = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (got != fd) {
@@ -61,4 +64,9 @@ void openstdfds()
             _exit(1);
         }
     }
+}
+
+bool wasclosed(int fd)
+{
+    return fd >= 0 && fd <= 2 && closed[fd];
 }

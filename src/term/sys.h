@@ -30,3 +30,7 @@ iconv_t openconverter(const char *to, const char *from);
 // program with status 1 when /dev/null cannot be had; every program calls
 // it first.
 void openstdfds();
+// Whether fd (0, 1 or 2) was closed when openstdfds came to it: what the
+// program writes there is lost, and a program whose output is its result
+// fails as a failed write would.
+bool wasclosed(int fd);

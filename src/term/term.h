@@ -20,22 +20,26 @@ extern const char *CLEAR;
 extern const char *DL;
 extern const char *CM;
 
-// scrolltop: first row below the chart; workrow: lines - 3.
+// scrolltop: first row of the work area, below the rows that stay in
+// place; workrow: lines - 3.
 extern std::int16_t scrolltop;
 extern std::int16_t workrow;
 
-void initterm();
+// top: how many rows at the top of the screen stay in place while the
+// work area below them scrolls (the caller's, such as a chart's), which
+// becomes scrolltop.
+void initterm(std::int16_t top);
 
 void moveto(std::int16_t col, std::int16_t row);
 void dellines(std::int16_t n);
 // Makes room for something new in the work area: n lines deleted at
-// scrolltop, so that the rows below move up and the chart stays, and the
+// scrolltop, so that the rows below move up and those above stay, and the
 // cursor at column 0 of workrow.
 void scrollwork(std::int16_t n);
 // Writes s unless it is the colour written last (compared as pointers).
 void setcolor(const char *s);
-// Sets the colour memo without writing anything: the chart assumes normal
-// attributes when it starts.
+// Sets the colour memo without writing anything, for a caller that
+// assumes normal attributes from there on.
 void resetcolor(const char *s);
 void putstr(const char *s);
 void putbytes(const char *s, std::size_t n);
@@ -61,7 +65,8 @@ int getkey();
 // Hands everything written so far to the console.
 void flushout();
 
-// Confines scrolling to the rows below the chart where the terminal can,
+// Confines scrolling to the work area, from scrolltop down, where the
+// terminal can,
 // and gives the whole screen back at every way out (see termstr.cpp).
 void chartregion();
 // Gives the whole screen back before the run summary.

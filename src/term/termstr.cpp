@@ -1,7 +1,8 @@
 // The escape strings for colours, clearing, line deletion and cursor
 // motion: ANSI defaults, each of which a termcap entry may override, the
 // two rows that every screen is laid out by, and the scroll region that
-// keeps the chart in place. Raw key input and the way out live in
+// keeps the rows above the work area in place (whatever the layer above
+// draws there; it names their count to initterm). Raw key input and the way out live in
 // console.cpp.
 //
 // The library here is ncurses: its tgoto reads terminfo notation only, it
@@ -40,7 +41,9 @@ const char *CLEAR = defclear;
 const char *DL = defdl;
 const char *CM = defcm;
 
-std::int16_t scrolltop = 17;
+// The rows above scrolltop are the layer above's, which names them to
+// initterm; until then nothing stays in place.
+std::int16_t scrolltop = 0;
 std::int16_t workrow = 21;
 
 // Change scroll region; null unless the entry has it.
@@ -60,7 +63,6 @@ static void setdefaults()
     CM = defcm;
     CS = nullptr;
     termlines = 24;
-    scrolltop = 17;
     workrow = 21;
 }
 
@@ -129,7 +131,6 @@ static void setlines(int li)
     if (li > INT16_MAX)
         li = INT16_MAX;
     termlines = static_cast<std::int16_t>(li);
-    scrolltop = 17;
     workrow = static_cast<std::int16_t>(li - 3);
 }
 
@@ -148,9 +149,10 @@ static void windowlines()
         setlines(li);
 }
 
-void initterm()
+void initterm(std::int16_t top)
 {
     conopen();
+    scrolltop = top;
     const char *name = std::getenv("TERM");
     if (name != nullptr && std::strcmp(name, "unknown") == 0)
         name = "kterm";
@@ -194,7 +196,8 @@ static std::string wholeregion()
 
 void chartregion()
 {
-    if (CS == nullptr || termlines < 20)
+    // Below scrolltop the work area needs its three rows from workrow on.
+    if (CS == nullptr || termlines < scrolltop + 3)
         return;
     const char *set = tgoto(CS, lastrow(), scrolltop);
     if (set == nullptr)
@@ -217,8 +220,8 @@ void takesize()
     conundo(regionundo.c_str());
 }
 
-// What follows the last pass (the run summary) is not laid out below the
-// chart: taller than the rows under it, it scrolls the whole screen, so
+// What follows the last pass (the run summary) is not laid out in the
+// work area: taller than its rows, it scrolls the whole screen, so
 // that it stays whole when the shell's prompt comes below it.
 void wholescreen()
 {

@@ -28,13 +28,15 @@ courseview courseprogress(const std::string &path)
     course c;
     std::string err;
     uselibdir();
-    if (!readcourse(c, statedir(), err)) {
+    // A table in a state folder that is not the learner's own is not read.
+    std::string dir = statedir();
+    if (!readcourse(c, distrust(dir).empty() ? dir : "", err)) {
         v.missing = err;
         return v;
     }
     learner l;
     bool notafile;
-    int fd = openlog(path.c_str(), notafile);
+    int fd = openlog(path.c_str(), isdefaultlog(path) ? O_NOFOLLOW : 0, notafile);
     if (fd >= 0) {
         bool ok = readprogress(fd, c, l);
         close(fd);
@@ -43,7 +45,10 @@ courseview courseprogress(const std::string &path)
     }
     std::int32_t today = dayof(static_cast<std::int64_t>(std::time(nullptr)));
     v.found = true;
-    v.text = section(c, assess(c, l, today, defaultmastery));
+    progress p = assess(c, l, today, defaultmastery);
+    v.text = section(c, p);
+    for (int cell = 0; cell < ncells; cell++)
+        v.states.push_back(static_cast<std::uint8_t>(stateof(p, cell)));
     for (const auto &[day, n] : taughtbyday(c, l))
         v.learned.emplace_back(ymdof(day), n);
     return v;

@@ -14,6 +14,9 @@ struct courseview {
     // Characters learned (taught) by the end of each day on which one was,
     // by YYYYMMDD, in order.
     std::vector<std::pair<std::int32_t, std::size_t>> learned;
+    // What each cell's character is to the learner today, as svgchart
+    // takes it (varkustats.h).
+    std::vector<std::uint8_t> states;
 };
 
 // Reads the course from the library directory and the log at path once

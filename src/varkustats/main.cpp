@@ -6,14 +6,16 @@
 #include "progress/progress.h"
 #include "log/logmsg.h"
 #include "base/base.h"
-#include "term/console.h"
+#include "term/charset.h"
 #include "term/sys.h"
 
+#include <clocale>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 constexpr std::size_t weakcount = 15, slowcount = 15;
@@ -73,14 +75,21 @@ static void readoptions(int argc, char **argv, options &o)
     }
 }
 
+// The old picture stays whole until the new one is: a full disk or a file
+// size limit leaves it as it was.
 static void writesvg(const char *path, const std::string &svg)
 {
-    FILE *fp = std::fopen(path, "w");
-    if (fp == nullptr)
+    if (!replacefile(path, svg, 0666))
         failwith(msgcannotwrite, path, errno);
-    bool ok = std::fwrite(svg.data(), 1, svg.size(), fp) == svg.size();
-    if (std::fclose(fp) != 0 || !ok)
-        failwith(msgcannotwrite, path, errno);
+}
+
+// The picture named as the log it is drawn from would take its place.
+static void refuseoverlog(const char *svg, int logfd, const char *log)
+{
+    struct stat a, b;
+    if (svg != nullptr && logfd >= 0 && stat(svg, &a) == 0 && fstat(logfd, &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        failwith(msgoverlog, log);
 }
 
 int main(int argc, char **argv)
@@ -89,17 +98,25 @@ int main(int argc, char **argv)
     // here on, and the report lost without a word.
     bool outclosed = fcntl(1, F_GETFD) == -1 && errno == EBADF;
     openstdfds();
+    // The character type alone: figures keep their point under any locale.
+    std::setlocale(LC_CTYPE, "");
     options o;
     readoptions(argc, argv, o);
     // The default log not made yet is a history with nothing in it, as
     // varku-next takes it; a log named that is not there is a mistake.
     logstats st;
+    if (!o.named) {
+        std::string why = distrust(statedir());
+        if (!why.empty())
+            failwith(why.c_str());
+    }
     bool notafile;
-    int fd = openlog(o.log.c_str(), notafile);
+    int fd = openlog(o.log.c_str(), isdefaultlog(o.log) ? O_NOFOLLOW : 0, notafile);
     if (notafile)
         failwith(msglognotafile, o.log);
     if (fd < 0 && (errno != ENOENT || o.named))
         failwith(msgcannotopen, o.log, errno);
+    refuseoverlog(o.svg, fd, o.log.c_str());
     if (fd >= 0) {
         if (!readlog(fd, o.q, st))
             failwith(msgcannotread, o.log, errno);
@@ -132,12 +149,12 @@ int main(int argc, char **argv)
     out += cv.found ? cv.text : say(msgnocourse, cv.missing.c_str());
     // The charset varku writes on this terminal: the locale variables name
     // UTF-8 or EUC-JP, else Shift_JIS goes out as it is.
-    const char *codeset = outcodeset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    const char *codeset = envcodeset();
     out = tocharset(out, codeset != nullptr ? codeset : "CP932");
     bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
     int err = outclosed ? EBADF : errno;
     if (o.svg != nullptr)
-        writesvg(o.svg, svgchart(st, cv.learned));
+        writesvg(o.svg, svgchart(st, cv.learned, cv.states));
     // Output that could not be written is a failure, as in varku: a closed
     // or full standard output leaves nothing for the learner to read.
     if (!written || outclosed)

@@ -31,6 +31,7 @@ inline constexpr char msgcannotwrite[] = "cannot write ";
 inline constexpr char msgcannotopen[] = "cannot open ";
 inline constexpr char msgcannotread[] = "cannot read ";
 inline constexpr char msgwriteout[] = "cannot write the report";
+inline constexpr char msgoverlog[] = "the picture would take the place of the log ";
 
 // Around the reports.
 inline constexpr char msglastrun[] = "The last run only.\n";

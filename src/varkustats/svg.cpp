@@ -1,16 +1,26 @@
 // The picture of varku-stats: speed and error rate by day as an SVG line
 // chart, speed on the left scale and error rate on the right, and the
-// characters learned of the course as a third line with its own scale. Only ASCII
-// goes into it, so it needs no escaping beyond what the dates hold (none).
+// characters learned of the course as a third line with a scale of its own
+// further right; beside it the whole table, drawn as the stroke chart
+// draws it, each cell coloured by what its character is to the learner.
+// Only ASCII goes into it, so it needs no escaping beyond what the dates
+// hold (none).
 #include "varkustats/varkustats.h"
 #include "base/base.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
-constexpr int width = 800, height = 460;
-constexpr int left = 70, right = 730, top = 50, bottom = 340;
+constexpr int width = 1200, height = 500;
+constexpr int left = 60, right = 520, top = 50, bottom = 340;
+// The scale of the characters learned stands right of the error rate's.
+constexpr int learnedaxis = 566;
+// The table: four charts of 16 x 25 cells, two by two, a gap between
+// blocks as between the chart's blocks of keys.
+constexpr int tableleft = 628, tabletop = 62, cellsize = 10, blockgap = 3, chartgap = 30;
+constexpr int chartwidth = 25 * cellsize + 4 * blockgap, chartheight = 16 * cellsize + 3 * blockgap;
 constexpr int fontsize = 12;
 // A date label is ten characters; an upright one is about this wide.
 constexpr double datewidth = 10 * fontsize * 0.6;
@@ -133,24 +143,104 @@ static std::size_t learnedby(const std::vector<std::pair<std::int32_t, std::size
     return it == learned.begin() ? 0 : std::prev(it)->second;
 }
 
-// The learned line is drawn against a scale of its own, marked at its end
-// with the count, so that it needs no third axis.
+// The learned line is drawn against a scale of its own, in its colour on
+// an axis of its own, so that it cannot be read on the speed's; its end
+// is marked with the count.
 static std::string learnedline(const std::vector<point> &pts)
 {
     if (pts.empty() || pts.back().learned <= 0)
         return "";
+    static const char colour[] = "#2f8f2f";
     double scale = roundup(pts.back().learned);
-    std::string s = polyline(pts, &point::learned, scale, "#2f8f2f");
+    std::string s = polyline(pts, &point::learned, scale, colour);
+    s += fmt("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#2f8f2f\"/>\n", learnedaxis, top,
+             learnedaxis, bottom);
+    for (int i = 0; i <= 5; i++) {
+        double y = bottom - (bottom - top) * i / 5.0;
+        s += fmt("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#2f8f2f\"/>\n", learnedaxis, y,
+                 learnedaxis + 4, y);
+        s += fmt("<text x=\"%.0f\" y=\"%.1f\" fill=\"#2f8f2f\">%g</text>\n", learnedaxis + 7, y + 4,
+                 scale * i / 5);
+    }
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#2f8f2f\">learned</text>\n", learnedaxis,
+             top - 10);
     const point &last = pts.back();
     s += fmt("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#2f8f2f\">%.0f</text>\n", last.x - 6,
              bottom - last.learned / scale * (bottom - top) - 8, last.learned);
     s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#2f8f2f\">"
              "characters learned</text>\n",
-             (left + right) / 2.0, height - 20);
+             (left + right) / 2.0, bottom + 122);
     return s;
 }
 
-std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_t, std::size_t>> &learned)
+// The states of the table, in the order of their numbers.
+struct statestyle {
+    const char *name, *colour;
+};
+static const statestyle styles[] = {
+    {"not taught", "#e4e4e4"}, {"learning", "#f0b429"}, {"mastered", "#2f8f2f"},
+    {"due", "#d62728"},        {"slow", "#7b3fbf"},
+};
+constexpr std::size_t nstates = sizeof styles / sizeof styles[0];
+
+// Where the chart of a hand order puts a cell: its block is the second
+// stroke's key (key row, finger column), its place in the block the first
+// stroke's. The charts stand two by two: first hand left above right,
+// second hand left beside right.
+static void cellplace(int cell, double &x, double &y)
+{
+    int first = cell / 40, second = cell % 40;
+    int h1 = first % 10 >= 5, h2 = second % 10 >= 5;
+    int br = second / 10, bc = second % 10 - 5 * h2, cr = first / 10, cc = first % 10 - 5 * h1;
+    x = tableleft + h2 * (chartwidth + chartgap) + bc * (5 * cellsize + blockgap) + cc * cellsize;
+    y = tabletop + h1 * (chartheight + chartgap) + br * (4 * cellsize + blockgap) + cr * cellsize;
+}
+
+static std::string tablepicture(const std::vector<std::uint8_t> &states)
+{
+    std::string s = fmt("<text x=\"%.0f\" y=\"25\" text-anchor=\"middle\" font-size=\"16\">"
+                        "The table: blocks are the second stroke, cells the first</text>\n",
+                        tableleft + chartwidth + chartgap / 2.0);
+    if (states.size() != 1600) {
+        s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">no course found: no table</text>\n",
+                 tableleft + chartwidth + chartgap / 2.0, tabletop + chartheight);
+        return s;
+    }
+    static const char *const hands[] = {"L", "R"};
+    for (int h1 = 0; h1 < 2; h1++)
+        for (int h2 = 0; h2 < 2; h2++)
+            s += fmt("<text x=\"%.0f\" y=\"%.0f\">", tableleft + h2 * (chartwidth + chartgap),
+                     tabletop + h1 * (chartheight + chartgap) - 5) +
+                 "1st " + hands[h1] + ", 2nd " + hands[h2] + "</text>\n";
+    std::array<std::size_t, nstates> count{};
+    for (std::size_t k = 0; k < nstates; k++) {
+        s += std::string("<g fill=\"") + styles[k].colour + "\">\n";
+        for (int cell = 0; cell < 1600; cell++) {
+            if (states[static_cast<std::size_t>(cell)] != k)
+                continue;
+            count[k]++;
+            double x, y;
+            cellplace(cell, x, y);
+            // Half a pixel in, a cell's edges fall on whole pixels.
+            s += fmt("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"%.0f\"/>\n", x + 0.5, y + 0.5,
+                     cellsize - 1, cellsize - 1);
+        }
+        s += "</g>\n";
+    }
+    // The legend, three and two to a row under the charts.
+    double legendtop = tabletop + 2 * chartheight + chartgap + 28;
+    for (std::size_t k = 0; k < nstates; k++) {
+        double x = tableleft + static_cast<double>(k % 3) * 190, y = legendtop + static_cast<double>(k / 3) * 22;
+        s += fmt("<rect x=\"%.0f\" y=\"%.0f\" width=\"12\" height=\"12\" fill=\"", x, y - 10) + styles[k].colour +
+             "\"/>\n";
+        s += fmt("<text x=\"%.0f\" y=\"%.0f\">", x + 18, y) + styles[k].name + " " + std::to_string(count[k]) +
+             "</text>\n";
+    }
+    return s;
+}
+
+std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_t, std::size_t>> &learned,
+                     const std::vector<std::uint8_t> &states)
 {
     std::vector<point> pts;
     for (const auto &[day, d] : st.days)
@@ -175,11 +265,11 @@ std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_
              "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" ",
              width, height, width, height) +
          "font-size=\"" + std::to_string(fontsize) + "\">\n";
-    s += "<title>varku practice: speed and error rate by day</title>\n";
+    s += "<title>varku practice: speed and error rate by day, and the table</title>\n";
     s += fmt("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", width, height);
     s += fmt("<text x=\"%.0f\" y=\"25\" text-anchor=\"middle\" font-size=\"16\">"
              "Speed (keystrokes per minute) and error rate by day</text>\n",
-             width / 2.0);
+             (left + right) / 2.0);
     for (int i = 0; i <= 5; i++) {
         double y = bottom - (bottom - top) * i / 5.0;
         s += fmt("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n",
@@ -195,14 +285,15 @@ std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_
         s += datelabels(axis);
     else
         s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">no practice recorded</text>\n",
-                 width / 2.0, height / 2.0);
+                 (left + right) / 2.0, (top + bottom) / 2.0);
     s += polyline(pts, &point::kpm, kpmtop, "#1f5fbf");
     s += polyline(pts, &point::errors, errtop, "#bf3f1f");
     s += learnedline(pts);
+    s += tablepicture(states);
     s += fmt("<text x=\"%.0f\" y=\"%.0f\" fill=\"#1f5fbf\">keystrokes per minute</text>\n", left,
-             height - 20);
+             bottom + 100);
     s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"end\" fill=\"#bf3f1f\">error rate</text>\n",
-             right, height - 20);
+             right, bottom + 100);
     s += "</svg>\n";
     return s;
 }

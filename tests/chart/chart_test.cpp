@@ -4,6 +4,7 @@
 #include "chart/chart.h"
 #include "chartfixture.h"
 #include "support/cstrings.h"
+#include "support/keys.h"
 #include "support/fakeconsole.h"
 #include "support/text.h"
 #include "term/term.h"
@@ -44,15 +45,12 @@ protected:
 // strokes on the right home row: ー し た が in one block, marker %RL.
 static std::vector<std::string> examplelesson()
 {
-#ifdef VARKU_DVORAK
-    return {"%RL", "do ho to so"};
-#else
-    return {"%RL", "hs js ks ;s"};
-#endif
+    return {"%RL", keys(25, 21) + " " + keys(26, 21) + " " + keys(27, 21) + " " + keys(29, 21)};
 }
 
 TEST_F(chart, examplechartbyteforbyte)
 {
+    eachlayout([] {
     std::string out = drawn(examplelesson());
     const std::string plus = "+<blue>  ・・・・<n>+<blue>  ・・・・<n>+<blue>  ・・・・<n>+<blue>  ・・・・<n>"
                              "+<blue>  ・・・・<n>+\n";
@@ -65,6 +63,7 @@ TEST_F(chart, examplechartbyteforbyte)
         expect += plus + bar + (br == 2 ? home : bar) + bar;
     expect += "1st (<cyan>R<n>), 2nd (<cyan>L<n>)\n";
     EXPECT_EQ(chartpart(out), sjis(expect));
+    });
 }
 
 // The middle dot may be a table character: the chart draws it in the
@@ -74,11 +73,7 @@ TEST_F(chart, examplechartbyteforbyte)
 TEST_F(chart, tabledotdrawnnormal)
 {
     std::memcpy(showtab[28][22], sjis("・").data(), 2);
-#ifdef VARKU_DVORAK
-    std::string out = drawn({"%RL", "do ne"});
-#else
-    std::string out = drawn({"%RL", "hs ld"});
-#endif
+    std::string out = drawn({"%RL", keys(25, 21) + " " + keys(28, 22)});
     std::vector<std::string> lines = chartlines(out);
     ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[10], sjis("|<cyan>  ・・・・<n>|ー<cyan>・・・・<n>|<cyan>  ・・<n>・<cyan>・<n>"
@@ -86,9 +81,11 @@ TEST_F(chart, tabledotdrawnnormal)
 }
 
 // The box stands at column 56 of rows 0 to 10: rows 0 and 1 in the colour
-// in force, the rest green, normal again after the last row.
+// in force, the rest green, normal again after the last row. Its last row
+// names the program's own help, cut to fit where the name is long.
 TEST_F(chart, titlebox)
 {
+    eachlayout([] {
     std::string out = drawn({"%RL"});
     std::string box = out.substr(chartpart(out).size());
     EXPECT_EQ(box.rfind("<0,56>                        <1,56> varku : Zekin Trainer  <green>"
@@ -111,6 +108,14 @@ TEST_F(chart, titlebox)
             EXPECT_TRUE(c >= ' ' && c <= '~') << "row " << r;
     }
     EXPECT_EQ(box.find("<11,56>"), std::string::npos);
+    const std::string last = box.substr(box.find("<10,56>"));
+    const std::string name = layoutinuse->name;
+    if (name == "qwerty") {
+        EXPECT_EQ(last, "<10,56>  varku -h for the help <n>");
+    } else if (name == "dvorak") {
+        EXPECT_EQ(last, "<10,56>  varku-dvorak -h: help <n>");
+    }
+    });
 }
 
 // Digit pairs name the same keys in both builds: "1".."5" left, "6".."0"

@@ -4,6 +4,7 @@
 #include "chart/chart.h"
 #include "chartfixture.h"
 #include "support/fakeconsole.h"
+#include "support/keys.h"
 #include "term/term.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,28 @@ TEST_F(help, examplechart)
     EXPECT_NE(chart.find("1st (<cyan>R<n>), 2nd (<cyan>L<n>)\n"), std::string::npos);
 }
 
+// The example names key positions, so every layout shows the same chart
+// and text; only the title box's last row names the layout's own program.
+TEST_F(help, samescreensineverylayout)
+{
+    int status;
+    const std::string first = runhelp("\r\r\r\r", status);
+    const std::string titlerow = "<10,56>";
+    auto withouttitlerow = [&](const std::string &out) {
+        std::size_t at = out.find(titlerow);
+        EXPECT_NE(at, std::string::npos);
+        return out.substr(0, at) + out.substr(out.find("<n>", at));
+    };
+    eachlayout([&] {
+        std::string out = runhelp("\r\r\r\r", status);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(withouttitlerow(out), withouttitlerow(first));
+        std::size_t at = out.find(titlerow) + titlerow.size();
+        EXPECT_EQ(out.substr(at, out.find("<n>", at) - at).rfind(std::string("  ") + layoutinuse->program + " -h", 0),
+                  0u);
+    });
+}
+
 // Only Return and line feed go on; every other key is passed over. The
 // help has four pauses, so the first key decides whether the three
 // Returns after it are enough.
@@ -145,6 +168,31 @@ TEST_F(help, interruptatfirstpause)
         ASSERT_GE(out.size(), prompt.size());
         EXPECT_EQ(out.substr(out.size() - prompt.size()), prompt);
         EXPECT_EQ(out.find(sjis("一つのブロック")), std::string::npos);
+    }
+}
+
+// A screen lost at a pause (a resize, a stop) is drawn again whole: the
+// chart, then the part of the text above the pause, then the pause.
+TEST_F(help, lostscreenatapauseshowsthepageagain)
+{
+    for (std::size_t at : {0u, 1u}) {
+        SCOPED_TRACE(at);
+        chartshown(nullptr);
+        fakekeys("\r\r\r\r");
+        fakelost(at);
+        fakeoutput();
+        EXPECT_EQ(fatalstatus(showhelp), -1);
+        std::string out = fakeoutput();
+        std::size_t again = out.find("<cl>", 1);
+        ASSERT_NE(again, std::string::npos) << out;
+        std::string redrawn = out.substr(again);
+        // the page: lines 0-2 before the first pause, 4-7 before the second
+        std::string page = "<17,0>";
+        for (std::size_t l = at == 0 ? 0 : 4; helputf8[l][0] != '\0'; l++)
+            page += sjis(helputf8[l]) + "\n";
+        page += prompt;
+        EXPECT_NE(redrawn.find(page), std::string::npos) << redrawn;
+        EXPECT_EQ(redrawn.find(page), redrawn.find("<17,0>")) << "nothing between the chart and the page";
     }
 }
 

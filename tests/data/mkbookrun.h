@@ -5,10 +5,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The names in the current directory, to see that nothing is left over.
+inline std::set<std::string> names()
+{
+    std::set<std::string> s;
+    for (const auto &e : std::filesystem::directory_iterator("."))
+        s.insert(e.path().filename().string());
+    return s;
+}
 
 struct runresult {
     int status;

@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 
 using mkbookwrite = tablestate;
 
-// The names in the current directory, to see that nothing is left over.
-static std::set<std::string> names()
-{
-    std::set<std::string> s;
-    for (const auto &e : fs::directory_iterator("."))
-        s.insert(e.path().filename().string());
-    return s;
-}
-
 static mode_t modeof(const char *name)
 {
     struct stat st{};

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -145,6 +147,160 @@ TEST_F(aligntest, pairsmarkserrorsandshownanswer)
         EXPECT_EQ(a.errors, r.errors);
         EXPECT_EQ(a.shown, r.shown);
     }
+}
+
+// 娃 and 阿, for the cells xy and xz that share their first stroke
+const std::string kanjixy = "\x88\xa1";
+const std::string kanjixz = "\x88\xa2";
+
+// Ties of the longest length go to the alignment that marks the most whole
+// kanji; the errors stay those of the plain trace-back.
+const alignrow wholerows[] = {
+    // 、 (xy) typed with its strokes swapped, then ま (xz) right: the plain
+    // trace-back matches y-x-z and splits ま; matching x-x-z keeps it whole
+    {"xyxzabcd", "yxxzabcd", {{0, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}, {0, 1, 0, 1, 0, 1, 0}, 1,
+     C + Y + "y" + C + Y + "x" + C + kanjixz + kanjiab + kanjicd + "<n>\n"},
+    // い い て て た た with one い left out: every character typed is whole
+    // (the plain trace-back splits the first て), the い at the first one
+    {"ababcdcdxyxy", "abcdcdxyxy",
+     {{0, 0}, {1, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 9}},
+     {1, 0, 1, 0, 1, 0, 1, 0, 1, 0}, 2,
+     C + kanjiab + kanjicd + kanjicd + kanjixy + kanjixy + "<n>\n"},
+};
+
+TEST_F(aligntest, mostwholekanjiamongthelongest)
+{
+    setcell(keyof('x'), keyof('y'), kanjixy);
+    setcell(keyof('x'), keyof('z'), kanjixz);
+    for (const alignrow &r : wholerows) {
+        SCOPED_TRACE(std::string("model ") + r.model + " answer " + r.answer);
+        aligned a = run(r.model, r.answer);
+        EXPECT_EQ(a.pairs, r.pairs);
+        EXPECT_EQ(a.marks, r.marks);
+        EXPECT_EQ(a.errors, r.errors);
+        EXPECT_EQ(a.shown, r.shown);
+    }
+}
+
+// The rule against every alignment of small lines over three letters: the
+// pairs are of the longest length, they mark as many whole kanji as any
+// alignment of that length can, the errors are those of the plain
+// trace-back (written out here as the rule of the errors gives it), and
+// where the plain trace-back already marks that many, its pairs are kept.
+namespace {
+
+using pairvec = std::vector<std::pair<int, int>>;
+
+int wholecount(const pairvec &p)
+{
+    int w = 0;
+    for (std::size_t k = 0; k + 1 < p.size(); k++)
+        if (p[k].first % 2 == 0 && p[k + 1].first == p[k].first + 1 && p[k + 1].second == p[k].second + 1)
+            w++;
+    return w;
+}
+
+// The most whole kanji of any common subsequence of length len.
+void mostwhole(const std::string &m, const std::string &a, std::size_t i, std::size_t j, pairvec &p,
+               std::size_t len, int &best)
+{
+    if (p.size() == len) {
+        best = std::max(best, wholecount(p));
+        return;
+    }
+    for (std::size_t x = i; x < m.size(); x++)
+        for (std::size_t y = j; y < a.size(); y++)
+            if (m[x] == a[y]) {
+                p.emplace_back(static_cast<int>(x), static_cast<int>(y));
+                mostwhole(m, a, x + 1, y + 1, p, len, best);
+                p.pop_back();
+            }
+}
+
+// The plain trace-back, from its own table.
+pairvec plaintrace(const std::string &m, const std::string &a, int &errors)
+{
+    int n = static_cast<int>(m.size()), l = static_cast<int>(a.size());
+    std::vector<std::vector<int>> t(static_cast<std::size_t>(n + 1), std::vector<int>(static_cast<std::size_t>(l + 1)));
+    auto at = [&](int i, int j) -> int & { return t[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]; };
+    int best = 0, ei = 0, ej = 0;
+    for (int j = 0; j < l; j++)
+        for (int i = 0; i < n; i++) {
+            at(i + 1, j + 1) = m[static_cast<std::size_t>(i)] == a[static_cast<std::size_t>(j)]
+                                   ? at(i, j) + 1
+                                   : std::max(at(i + 1, j), at(i, j + 1));
+            if (at(i + 1, j + 1) > best) {
+                best = at(i + 1, j + 1);
+                ei = i;
+                ej = j;
+            }
+        }
+    pairvec p(static_cast<std::size_t>(best));
+    int i = ei, j = ej;
+    for (int k = best - 1; k >= 0; k--) {
+        while (i > 0 && at(i + 1, j + 1) == at(i, j + 1))
+            i--;
+        while (j > 0 && at(i + 1, j + 1) == at(i + 1, j))
+            j--;
+        p[static_cast<std::size_t>(k)] = {i, j};
+        i--;
+        j--;
+    }
+    errors = 0;
+    if (p.empty()) {
+        errors = std::max(n, l);
+    } else {
+        for (std::size_t k = 0; k + 1 < p.size(); k++)
+            errors += std::max(p[k + 1].first - p[k].first - 1, p[k + 1].second - p[k].second - 1);
+        errors += std::max(n - p.back().first - 1, l - p.back().second - 1);
+    }
+    return p;
+}
+
+}  // namespace
+
+TEST_F(aligntest, mostwholekanjiagainsteveryalignment)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    int improved = 0;
+    for (int round = 0; round < 3000; round++) {
+        std::string m, a;
+        for (unsigned k = 2 + next() % 7; k > 0; k--)
+            m += "abc"[next() % 3];
+        for (unsigned k = 1 + next() % 8; k > 0; k--)
+            a += "abc"[next() % 3];
+        SCOPED_TRACE("model " + m + " answer " + a);
+        int plainerrors;
+        pairvec plain = plaintrace(m, a, plainerrors);
+        int before = passerrors;
+        align(m.c_str(), a.c_str());
+        pairvec got;
+        for (int k = 0; k < matchcount; k++)
+            got.emplace_back(modelpos[k], answerpos[k]);
+        ASSERT_EQ(got.size(), plain.size());
+        for (std::size_t k = 0; k < got.size(); k++) {
+            ASSERT_EQ(m[static_cast<std::size_t>(got[k].first)], a[static_cast<std::size_t>(got[k].second)]);
+            if (k > 0) {
+                ASSERT_TRUE(got[k].first > got[k - 1].first && got[k].second > got[k - 1].second);
+            }
+        }
+        EXPECT_EQ(passerrors - before, plainerrors);
+        pairvec p;
+        int best = 0;
+        mostwhole(m, a, 0, 0, p, plain.size(), best);
+        EXPECT_EQ(wholecount(got), best);
+        EXPECT_EQ(wholekanji.count, best);
+        if (wholecount(plain) == best) {
+            EXPECT_EQ(got, plain);
+        } else {
+            improved++;
+        }
+    }
+    EXPECT_GT(improved, 0) << "no line where the rule changes the marks";
 }
 
 // The table of the worked example abcd / abxd, rows by model prefix.

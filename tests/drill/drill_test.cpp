@@ -31,7 +31,13 @@ const std::string answerat = "<22,0>";
 // 一行は  ... ストロークまでです.
 const std::string overflowtext = "<n>\n\x88\xea\x8d\x73\x82\xcd <yellow>126 <n>"
                                  "\x83\x58\x83\x67\x83\x8d\x81\x5b\x83\x4e\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n";
-const std::string helpdebug = " 'getanswer' dbg : ZEKIN-HELP is not implemented.";
+// What Ctrl-] shows for a character of the model: the character, then its
+// keys in colour.
+std::string hint(const std::string &sjis, const std::string &pair)
+{
+    return " " + sjis + " <cyan>" + pair + "<n>";
+}
+const std::string hinthi = hint(hisjis, hi), hinthon = hint(honsjis, hon);
 
 // The next key that nobody read yet, to see where a routine stopped.
 int nextkey()
@@ -155,6 +161,7 @@ struct answerrow {
     int result;
     std::string answer;
     std::string shown;  // output before the cursor goes to the answer row
+    int wiped = 0;      // blanks written over it there, for a character shown
 };
 const answerrow answerrows[] = {
     {0xFF, 0, "ab\r", 2, "ab", ""},
@@ -162,18 +169,26 @@ const answerrow answerrows[] = {
     {0xFF, 0, "a b\r", 3, "a b", ""},                // without -s the blank is a key
     {0x20, 0, "ab ", 2, "ab", ""},               // with -s it ends the answer
     {0xFF, 0, "a\x08\x1b[Db\r", 6, "a\x08\x1b[Db", ""},  // no editing
-    {0xFF, 0, "a\x1d" "b\r", 2, "ab", helpdebug},    // Ctrl-] stores nothing
-    {0xFF, 1, "ab\x1d" "c\r", 3, "abc", "  " + helpdebug + " "},  // -c: a blank per stored key
+    // Ctrl-] stores nothing and shows the character the keys have reached
+    {0xFF, 0, "a\x1d" "b\r", 2, "ab", hinthi, 6},
+    {0xFF, 0, "ab\x1d" "c\r", 3, "abc", hinthon, 6},
+    {0xFF, 0, "abc\x1d\r", 3, "abc", hinthon, 6},           // counted in whole pairs
+    {0xFF, 0, "\x1d\x1d\x1d" "a\x1d\r", 1, "a", hinthi + hinthon + hinthi, 18},  // then the next; none past the end
+    {0xFF, 0, "abcd\x1d\r", 4, "abcd", ""},              // past the line
+    {0xFF, 1, "ab\x1d" "c\r", 3, "abc", "  " + hinthon + " ", 9},  // -c: a blank per stored key
     {0xFF, 0, std::string("a\0b\r", 4), 1, "a", ""},  // a NUL key ends the string
     {0xFF, 0, std::string("\0ab\r", 4), 0, "", ""},
     {0xFF, 0, "\r", 0, "", ""},
-    {0xFF, 0, "\x1d\x1d\r", 0, "", helpdebug + helpdebug},
+    {0xFF, 0, "\x1d\x1d\r", 0, "", hinthi + hinthon, 12},
     {0xFF, 0, std::string(126, 'a') + "\r", 126, std::string(126, 'a'), ""},
-    {0xFF, 0, std::string(125, 'a') + "\x1d\r", 125, std::string(125, 'a'), helpdebug},
+    {0xFF, 0, std::string(125, 'a') + "\x1d\r", 125, std::string(125, 'a'), ""},
 };
 
 TEST_F(drilltest, answers)
 {
+    static const std::string model = hi + hon;
+    showmodel(model.c_str());
+    fakeoutput();
     for (const answerrow &r : answerrows) {
         endkey = r.endkey;
         blankecho = r.echo;
@@ -184,7 +199,8 @@ TEST_F(drilltest, answers)
         EXPECT_EQ(getanswer(answer), r.result) << r.keys;
         EXPECT_EQ(std::string(answer), r.answer) << r.keys;
         EXPECT_EQ(passkeys, 10 + r.result) << r.keys;
-        EXPECT_EQ(fakeoutput(), r.shown + answerat) << r.keys;
+        std::string wipe = r.wiped > 0 ? answerat + std::string(static_cast<std::size_t>(r.wiped), ' ') : "";
+        EXPECT_EQ(fakeoutput(), r.shown + wipe + answerat) << r.keys;
         EXPECT_EQ(nextkey(), 'Z') << r.keys;
     }
 }
@@ -239,6 +255,21 @@ TEST_F(drilltest, timer)
     starttimer();
     stoptimer();
     EXPECT_EQ(passseconds, 3);
+}
+
+// The calendar clock is 64 bits wide: an answer across 2038's wrap of a
+// 32-bit time, and one long after it, take their true seconds.
+TEST_F(drilltest, timerpast2038)
+{
+    const std::int64_t starts[] = {INT32_MAX - 1, 2208988800, 253402300000};
+    for (std::int64_t start : starts) {
+        passseconds = 0;
+        fakeclock(start, 0);
+        starttimer();
+        fakeclock(start + 3, 0);
+        stoptimer();
+        EXPECT_EQ(passseconds, 3) << start;
+    }
 }
 
 // Lines that are not drilled are neither shown, timed nor counted.
@@ -324,6 +355,43 @@ TEST_F(drilltest, screenlostinananswer)
     EXPECT_EQ(passerrors, 0);
     EXPECT_EQ(passseconds, 5);
     fakeheld(0, 0);
+}
+
+// What Ctrl-] showed comes back, in its place among the blanks of -c,
+// when the screen is drawn again.
+TEST_F(drilltest, hintsshownagainafteraredraw)
+{
+    cstrings l({hi + hon});
+    chartshown(nullptr);
+    blankecho = 1;
+    fakekeys(hi.substr(0, 1) + "\x1d" + hi.substr(1) + hon + "\r");
+    fakelost(2);
+    drill(l.get());
+    std::string out = fakeoutput();
+    std::string model = modelstart + hisjis + honsjis + "\n";
+    std::size_t again = out.find("<cl>");
+    ASSERT_NE(again, std::string::npos) << out;
+    EXPECT_EQ(out.substr(0, again), model + " " + hinthi);
+    EXPECT_NE(out.find(model + " " + hinthi + "   ", again), std::string::npos) << out;
+    EXPECT_EQ(passkeys, 4);
+    EXPECT_EQ(passerrors, 0);
+}
+
+// Characters shown by Ctrl-] never run past the answer row, whose next row
+// is the screen's last: one that would starts the row afresh.
+TEST_F(drilltest, hintsstaywithintheanswerrow)
+{
+    static const std::string model = hi + hon + go + hi;
+    showmodel(model.c_str());
+    fakeoutput();
+    fakewindow(24, 20);
+    char answer[answersize] = {};
+    fakekeys("\x1d\x1d\x1d\x1d" "a\r");
+    EXPECT_EQ(getanswer(answer), 1);
+    fakewindow(0, 0);
+    const std::string hintgo = hint(gosjis, go);
+    EXPECT_EQ(fakeoutput(), hinthi + hinthon + hintgo + answerat + std::string(18, ' ') + answerat + hinthi +
+                                answerat + std::string(6, ' ') + answerat);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The pass report and the run summary, line by line. Expected lines are
-// written in readable Japanese and turned into Shift_JIS here, so they do
-// not share the program's own escapes.
+// written in readable Japanese, and the output is read as UTF-8 to meet
+// them, so that they do not share the program's own escapes and a failure
+// shows both as text.
 #include "driver/driver.h"
 #include "drill/drill.h"
 #include "support/fakeconsole.h"
@@ -34,14 +35,6 @@ lines splitlines(std::string_view s)
     return out;
 }
 
-lines tosjis(const lines &utf8)
-{
-    lines out;
-    for (const std::string &l : utf8)
-        out.push_back(sjis(l));
-    return out;
-}
-
 // The scroll that opens every pass report.
 const std::string reporthead = "<17,0><dl><dl><dl><dl><dl><dl><21,0>\n";
 
@@ -63,7 +56,7 @@ protected:
         showstat();
         std::string out = fakeoutput();
         EXPECT_EQ(out.substr(0, reporthead.size()), reporthead);
-        return splitlines(std::string_view(out).substr(std::min(out.size(), reporthead.size())));
+        return splitlines(fromsjis(out.substr(std::min(out.size(), reporthead.size()))));
     }
 
     static lines summary(std::int32_t keys, std::int32_t errors, std::int32_t seconds)
@@ -72,7 +65,7 @@ protected:
         totalerrors = errors;
         totalseconds = seconds;
         showtotal();
-        return splitlines(fakeoutput());
+        return splitlines(fromsjis(fakeoutput()));
     }
 };
 
@@ -87,19 +80,19 @@ const statrow reportrows[] = {
      "a blank on both sides of the error rate",
      7, 2, 3,
      {"毎打鍵 <cyan>428.5<n> ミリ秒, 毎分 <cyan>140.0<n> 打鍵.",
-      "(実成積)",
+      "(実成績)",
       "毎打鍵 <cyan>600.0<n> ミリ秒,  毎分 <cyan>100.0<n> 打鍵.",
       "エラーレート <yellow> 28.5 <n>%."}},
     {"120 keys, 6 errors, 60 seconds", 120, 6, 60,
      {"毎打鍵 <cyan>500.0<n> ミリ秒, 毎分 <cyan>120.0<n> 打鍵.",
-      "(実成積)",
+      "(実成績)",
       "毎打鍵 <cyan>526.3<n> ミリ秒,  毎分 <cyan>114.0<n> 打鍵.",
       "エラーレート <yellow> 5.0 <n>%."}},
     {"typed within one clock second: no keystrokes per minute, nothing in "
      "place of the real one",
      7, 2, 0,
      {"毎打鍵 <cyan>0.0<n> ミリ秒, ",
-      "(実成積)",
+      "(実成績)",
       "毎打鍵 <cyan>0.0<n> ミリ秒,  ",
       "エラーレート <yellow> 28.5 <n>%."}},
     {"errors reaching the keys: no real block", 5, 5, 10,
@@ -112,21 +105,21 @@ const statrow reportrows[] = {
     {"no completed answer within one second: only the newline", 0, 0, 0, {""}},
     {"keys beyond 16 bits and products beyond 32 bits", 40000, 0, 300000,
      {"毎打鍵 <cyan>7500.0<n> ミリ秒, 毎分 <cyan>8.0<n> 打鍵.",
-      "(実成積)",
+      "(実成績)",
       "毎打鍵 <cyan>7500.0<n> ミリ秒,  毎分 <cyan>8.0<n> 打鍵.",
       "エラーレート <yellow> 0.0 <n>%."}},
     {"a clock set back: the sign stands once, in front", 7, 2, -3,
      {"毎打鍵 <cyan>-428.5<n> ミリ秒, ",
-      "(実成積)",
+      "(実成績)",
       "毎打鍵 <cyan>-600.0<n> ミリ秒,  ",
       "エラーレート <yellow> 28.5 <n>%."}},
 };
 
 const statrow summaryrows[] = {
     {"7 keys, 2 errors, 3 seconds: ten lines", 7, 2, 3,
-     {"<n>[総合成積]",
+     {"<n>[総合成績]",
       "毎打鍵 <cyan>428.5<n> ミリ秒, 毎分 <cyan>140.0<n> 打鍵.",
-      "(実成積)",
+      "(実成績)",
       "毎打鍵 <cyan>600.0<n> ミリ秒",
       "毎分 <cyan>100.0<n> 打鍵",
       "エラーレート <yellow>28.5 <n>%.",
@@ -135,9 +128,9 @@ const statrow summaryrows[] = {
       "総時間 <cyan>3<n> 秒.",
       ""}},
     {"120 keys, 6 errors, 60 seconds", 120, 6, 60,
-     {"<n>[総合成積]",
+     {"<n>[総合成績]",
       "毎打鍵 <cyan>500.0<n> ミリ秒, 毎分 <cyan>120.0<n> 打鍵.",
-      "(実成積)",
+      "(実成績)",
       "毎打鍵 <cyan>526.3<n> ミリ秒",
       "毎分 <cyan>114.0<n> 打鍵",
       "エラーレート <yellow>5.0 <n>%.",
@@ -146,9 +139,9 @@ const statrow summaryrows[] = {
       "総時間 <cyan>60<n> 秒.",
       ""}},
     {"keys but 0 seconds: the first line ends after the time per keystroke", 7, 2, 0,
-     {"<n>[総合成積]",
+     {"<n>[総合成績]",
       "毎打鍵 <cyan>0.0<n> ミリ秒, ",
-      "(実成積)",
+      "(実成績)",
       "毎打鍵 <cyan>0.0<n> ミリ秒",
       "",
       "エラーレート <yellow>28.5 <n>%.",
@@ -157,7 +150,7 @@ const statrow summaryrows[] = {
       "総時間 <cyan>0<n> 秒.",
       ""}},
     {"errors reaching the keys: no real block", 5, 5, 10,
-     {"<n>[総合成積]",
+     {"<n>[総合成績]",
       "毎打鍵 <cyan>2000.0<n> ミリ秒, 毎分 <cyan>30.0<n> 打鍵.",
       "エラーレート <yellow>100.0 <n>%.",
       "",
@@ -179,7 +172,7 @@ TEST_F(statstest, passreport)
 {
     for (const statrow &r : reportrows) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(report(r.keys, r.errors, r.seconds), tosjis(r.shown));
+        EXPECT_EQ(report(r.keys, r.errors, r.seconds), r.shown);
     }
 }
 
@@ -187,7 +180,7 @@ TEST_F(statstest, summary)
 {
     for (const statrow &r : summaryrows) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(summary(r.keys, r.errors, r.seconds), tosjis(r.shown));
+        EXPECT_EQ(summary(r.keys, r.errors, r.seconds), r.shown);
     }
 }
 
@@ -200,9 +193,9 @@ TEST_F(statstest, passesaddtothetotals)
     EXPECT_EQ(totalerrors, 6);
     EXPECT_EQ(totalseconds, 60);
     showtotal();
-    lines shown = splitlines(fakeoutput());
+    lines shown = splitlines(fromsjis(fakeoutput()));
     ASSERT_EQ(shown.size(), 10u);
-    EXPECT_EQ(shown[1], sjis("毎打鍵 <cyan>500.0<n> ミリ秒, 毎分 <cyan>120.0<n> 打鍵."));
+    EXPECT_EQ(shown[1], "毎打鍵 <cyan>500.0<n> ミリ秒, 毎分 <cyan>120.0<n> 打鍵.");
 }
 
 // Figures are truncated, not rounded; a negative one keeps its sign in

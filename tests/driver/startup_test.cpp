@@ -146,7 +146,7 @@ TEST_F(readargstest, namespointintothearguments)
 
 std::string toomany()
 {
-    return sjis("テキストは最大") + "<yellow>20<n>" + sjis("個までです.");
+    return "テキストは最大<yellow>20<n>個までです.";
 }
 
 TEST_F(readargstest, twentyspecsfit)
@@ -184,7 +184,7 @@ TEST_F(readargstest, twentyfirstspecistoomany)
         args.insert(args.end(), t.tail.begin(), t.tail.end());
         cmdline cl(args);
         EXPECT_EQ(fatalstatus([&] { readargs(cl.count(), cl.get()); }), 1);
-        EXPECT_EQ(fakeoutput(), toomany());
+        EXPECT_EQ(fromsjis(fakeoutput()), toomany());
         EXPECT_EQ(blankecho, 0);
     }
     // As a count with its name, too.
@@ -193,7 +193,7 @@ TEST_F(readargstest, twentyfirstspecistoomany)
     args.push_back("last");
     cmdline cl(args);
     EXPECT_EQ(fatalstatus([&] { readargs(cl.count(), cl.get()); }), 1);
-    EXPECT_EQ(fakeoutput(), toomany());
+    EXPECT_EQ(fromsjis(fakeoutput()), toomany());
 }
 
 // The banner's first line in green, the credits: two lines, an empty one
@@ -201,7 +201,7 @@ TEST_F(readargstest, twentyfirstspecistoomany)
 TEST_F(readargstest, usagebanner)
 {
     std::string out = usagetext();
-    const std::string head = "<cl><green> Zekin trainer varku Version 3.99999\n\n<n>";
+    const std::string head = std::string("<cl><green> Zekin trainer varku Version ") + version + "\n\n<n>";
     const std::string tail = "        Last modify on 90-12-29\n\n";
     ASSERT_EQ(out.substr(0, head.size()), head);
     ASSERT_GE(out.size(), head.size() + tail.size());
@@ -238,14 +238,14 @@ protected:
     int run(std::vector<std::string> args, std::string &out)
     {
         cmdline cl(std::move(args));
-        int status = fatalstatus([&] { varkumain(cl.count(), cl.get()); });
+        int status = fatalstatus([&] { varkumain(cl.count(), cl.get(), layoutinuse->name); });
         out = fakeoutput();
         return status;
     }
     // Built after the run: by then the terminal strings are the run's.
     static std::string banner()
     {
-        return std::string(GREEN) + " varku : Zekin Trainer  version 3.99999\n\n" + NORMAL;
+        return std::string(GREEN) + " varku : Zekin Trainer  version " + version + "\n\n" + NORMAL;
     }
     static std::string usageafter()
     {
@@ -284,8 +284,8 @@ TEST_F(varkumaintest, missingtablefailsfirst)
     envvar lib("VARKU", (dir.path / "nothere").c_str());
     std::string out;
     EXPECT_EQ(run({}, out), 1);
-    std::string want = banner() + sjis("Zekinテーブルが見つかりません. \n");
-    EXPECT_EQ(out.substr(0, want.size()), want);
+    std::string want = banner() + "Zekinテーブルが見つかりません. \n";
+    EXPECT_EQ(fromsjis(out).substr(0, want.size()), want);
     EXPECT_EQ(out.find(" Zekin trainer "), std::string::npos);
     EXPECT_NE(out.find((dir.path / "nothere").string()), std::string::npos);
 }

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iconv.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,18 +26,6 @@ namespace {
 
 using namespace e2e;
 const std::string statsbin = VARKU_STATS_BIN;
-
-std::string utf8(const std::string &sjis)
-{
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    std::string out(sjis.size() * 3, '\0');
-    char *in = const_cast<char *>(sjis.data()), *op = out.data();
-    std::size_t inleft = sjis.size(), outleft = out.size();
-    iconv(cd, &in, &inleft, &op, &outleft);
-    iconv_close(cd);
-    out.resize(out.size() - outleft);
-    return out;
-}
 
 // Lesson a: two drilled lines, 漢字-like pairs at hand-picked cells.
 const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keysin(qwerty, {25, 20, 26, 21});
@@ -70,8 +57,19 @@ record steady(const record &r)
         s[1] = "T";
         s[2] = "RUN";
     }
-    if (s.size() == 11 && s[0] == "L")
+    if (s.size() == 13 && s[0] == "L") {
         s[8] = s[9] = "t";        // seconds and milliseconds
+        // a key's time: its place, once the times are seen to rise
+        std::stringstream ss(s[12]);
+        std::string t, shown;
+        long before = 0;
+        while (std::getline(ss, t, ',')) {
+            long v = std::stol(t);
+            shown += std::string(shown.empty() ? "" : ",") + (v >= before ? "t" : "FALLING");
+            before = v;
+        }
+        s[12] = shown;
+    }
     if (s.size() == 10 && s[0] == "P")
         s[8] = "t";
     return s;
@@ -85,11 +83,11 @@ std::vector<record> steady(const std::vector<record> &recs)
     return out;
 }
 
-const record header = {"varku-log", "1", "qwerty"};
-const record runrec = {"R", "T", "RUN", "qwerty", qwerty, "3.99999"};
-const record line1 = {"L", "T", "RUN", "a", utf8(l1), l1keys, l1keys, "0", "t", "t", "11"};
+const record header = {"varku-log", "2", "qwerty"};
+const record runrec = {"R", "T", "RUN", "qwerty", qwerty, VARKU_VERSION};
+const record line1 = {"L", "T", "RUN", "a", fromsjis(l1), l1keys, l1keys, "0", "t", "t", "11", "00", "t,t,t,t"};
 // k then x for kd: the first stroke right, one error, not whole
-const record line2 = {"L", "T", "RUN", "a", utf8(l2), l2keys, l2keys.substr(0, 1) + "x", "1", "t", "t", "0"};
+const record line2 = {"L", "T", "RUN", "a", fromsjis(l2), l2keys, l2keys.substr(0, 1) + "x", "1", "t", "t", "0", "0", "t,t"};
 
 class logrun : public ::testing::Test {
 protected:
@@ -163,7 +161,45 @@ TEST_F(logrun, arunleavesitsrecordsandthesamescreen)
 
     ptyresult plain = runpty(setup({"a"}, onepass, false, true));
     ASSERT_EQ(plain.status, 0) << describe(plain);
-    EXPECT_EQ(plain.output, out.output) << "the log changes nothing on the screen";
+    EXPECT_EQ(plain.output, out.output) << "the log changes nothing on the screen" << "\n" << describe(out);
+}
+
+// Ctrl-] shows the next character of the model and its keys in colour on
+// the answer row, wiped before the marked answer; the log marks it hinted
+// and the screen is otherwise the same.
+TEST_F(logrun, ctrlshowsthenextcharacteranditskeys)
+{
+    const std::string cyan = "\x1b[36m", normal = "\x1b[0m";
+    const std::string hint1 = " " + kanji(25, 20) + " " + cyan + l1keys.substr(0, 2) + normal;
+    const std::string hint2 = " " + kanji(26, 21) + " " + cyan + l1keys.substr(2, 2) + normal;
+    const std::string hint3 = " " + kanji(27, 22) + " " + cyan + l2keys + normal;
+    ptyrun r = setup({"a"}, "\r");
+    auto step = [](const std::string &wait, const std::string &keys) {
+        ptystep s;
+        s.waitfor = wait;
+        s.keys = keys;
+        return s;
+    };
+    // two presses at the start of line 1, then its keys; one after the
+    // first stroke of line 2, where the keys have reached its character
+    r.steps.push_back(step(l1 + "\r\n", "\x1d\x1d"));
+    r.steps.push_back(step(hint1 + hint2, l1keys + "\r"));
+    r.steps.push_back(step(l2 + "\r\n", l2keys.substr(0, 1) + "\x1d"));
+    r.steps.push_back(step(hint3, "x\r"));
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find(l1 + "\r\n" + hint1 + hint2 + "\x1b[23;01H" + std::string(12, ' ') + "\x1b[23;01H" + cyan +
+                              kanji(25, 20) + kanji(26, 21) + normal),
+              std::string::npos)
+        << describe(out);
+    std::vector<record> recs = steady(readlog(log));
+    ASSERT_EQ(recs.size(), 5u);
+    record hinted1 = line1, hinted2 = line2;
+    hinted1[11] = "11";
+    hinted2[11] = "1";
+    EXPECT_EQ(recs[2], hinted1);
+    EXPECT_EQ(recs[3], hinted2);
+    EXPECT_EQ(out.output.find("ZEKIN-HELP"), std::string::npos);
 }
 
 TEST_F(logrun, ctrlcendsapassthatisloggedasinterrupted)
@@ -209,7 +245,8 @@ TEST_F(logrun, alogthatcannotbewrittenstopsbeforethefirstlesson)
     EXPECT_EQ(out.status, 1) << describe(out);
     EXPECT_NE(out.output.find("varku: cannot open the practice log " + log + ": "), std::string::npos)
         << describe(out);
-    EXPECT_EQ(out.output.find("Lesson "), std::string::npos) << "nothing is practised unrecorded";
+    EXPECT_EQ(out.output.find("Lesson "), std::string::npos) << "nothing is practised unrecorded"
+        << "\n" << describe(out);
 }
 
 // A log whose reader goes away (a pipe) cannot be written: the run says
@@ -290,7 +327,7 @@ TEST_F(logrun, varkustatsreadsthelog)
     EXPECT_EQ(st.status, 0) << st.output;
     EXPECT_NE(st.output.find("total            2       4        12"), std::string::npos) << st.output;
     // kd was missed both times; the kanji of line 1 were typed whole
-    EXPECT_NE(st.output.find(" kd         2        0    100.0  " + utf8(l2)), std::string::npos)
+    EXPECT_NE(st.output.find(" kd         2        0    100.0  " + fromsjis(l2)), std::string::npos)
         << st.output;
     EXPECT_NE(st.output.find("1 line of the log passed over"), std::string::npos) << st.output;
 
@@ -300,6 +337,46 @@ TEST_F(logrun, varkustatsreadsthelog)
     EXPECT_NE(slurp(svg).find("</svg>"), std::string::npos);
     // Under LC_ALL=C the kanji come in Shift_JIS, as varku's own do.
     EXPECT_NE(st.output.find(" kd         2        0    100.0  " + l2), std::string::npos) << st.output;
+}
+
+// The picture replaces its file whole, or leaves it as it was, and never
+// takes the place of the log it is drawn from.
+TEST_F(logrun, thepicturereplacesitsfilewholeandneverthelog)
+{
+    ASSERT_EQ(runpty(setup({"a"}, onepass)).status, 0);
+    const std::string history = slurp(log), alias = dir + "/alias.svg";
+    ASSERT_EQ(link(log.c_str(), alias.c_str()), 0);
+    for (const std::string &svg : {log, alias}) {
+        cmdresult st = command("'" + statsbin + "' --svg '" + svg + "' '" + log + "'");
+        EXPECT_EQ(st.status, 1) << st.output;
+        EXPECT_EQ(st.output, "varku-stats: the picture would take the place of the log " + log + "\n");
+        EXPECT_EQ(slurp(log), history);
+    }
+
+    // Past a file size limit of 512 bytes the old picture stays, and so
+    // does no temporary file.
+    const std::string old = dir + "/old.svg";
+    writefile(old, "the old picture");
+    cmdresult st = command("{ ulimit -f 1; '" + statsbin + "' --svg '" + old + "' '" + log + "' >/dev/null; }");
+    EXPECT_EQ(st.status, 1) << st.output;
+    EXPECT_EQ(st.output, "varku-stats: cannot write " + old + ": File too large\n");
+    EXPECT_EQ(slurp(old), "the old picture");
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".old.svg."), std::string::npos) << e.path();
+
+    // A link to the picture stays a link; a device is written in place.
+    const std::string linked = dir + "/linked.svg";
+    ASSERT_EQ(symlink(old.c_str(), linked.c_str()), 0);
+    for (const std::string &svg : {linked, std::string("/dev/null")}) {
+        st = command("{ '" + statsbin + "' --svg '" + svg + "' '" + log + "' >/dev/null; }");
+        EXPECT_EQ(st.status, 0) << svg << st.output;
+    }
+    struct stat sb;
+    ASSERT_EQ(lstat(linked.c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISLNK(sb.st_mode));
+    EXPECT_NE(slurp(old).find("</svg>"), std::string::npos);
+    ASSERT_EQ(stat("/dev/null", &sb), 0);
+    EXPECT_TRUE(S_ISCHR(sb.st_mode));
 }
 
 struct clirow {

@@ -184,7 +184,8 @@ protected:
     }
 
     cmdresult command(const std::vector<std::string> &args, const std::string &day = "2000-01-01",
-                      const std::map<std::string, std::string> &more = {}, const std::string &bin = nextbin)
+                      const std::map<std::string, std::string> &more = {}, const std::string &bin = nextbin,
+                      const std::string &redirect = "")
     {
         std::string cmd = "cd '" + dir + "' && env -i";
         std::map<std::string, std::string> m = env(day);
@@ -195,7 +196,8 @@ protected:
         cmd += " '" + bin + "'";
         for (const std::string &x : args)
             cmd += " '" + x + "'";
-        return ::command(cmd);
+        // The group takes the runner's own redirection of the messages.
+        return ::command(redirect.empty() ? cmd : "{ " + cmd + redirect + "; }");
     }
 
     cmdresult plan(const std::string &day = "2000-01-01") { return command({"--plan"}, day); }
@@ -209,6 +211,8 @@ TEST_F(nextrun, aperfectpassoflessononeleadstolessontwo)
     EXPECT_EQ(before.status, 0) << before.output;
     EXPECT_EQ(before.output, "Lessons mastered: 0 of 3 (a pass with at most 3 % errors)\n"
                              "Characters taught: 0 (learning 0, mastered 0)\n"
+                             "Interval in days:   1   2   4   8  16  32  64\n"
+                             "Characters:         0   0   0   0   0   0   0\n"
                              "Due today: 0\n"
                              "next: lesson 1\n")
         << "a missing log is an empty history";
@@ -221,6 +225,8 @@ TEST_F(nextrun, aperfectpassoflessononeleadstolessontwo)
     EXPECT_EQ(after.status, 0) << after.output;
     EXPECT_EQ(after.output, "Lessons mastered: 1 of 3 (a pass with at most 3 % errors)\n"
                             "Characters taught: 4 (learning 4, mastered 0)\n"
+                            "Interval in days:   1   2   4   8  16  32  64\n"
+                            "Characters:         4   0   0   0   0   0   0\n"
                             "Due today: 0\n"
                             "next: lesson 2\n");
     // The next day every character of lesson 1 has served its first interval.
@@ -245,8 +251,14 @@ TEST_F(nextrun, aninterruptedpassorapasswithtenpercenterrorsmastersnothing)
         const char *taught;
     };
     const row rows[] = {
-        {"Ctrl-C in the second line", ctrlc, "Characters taught: 0 (learning 0, mastered 0)\n"},
-        {"2 errors in 20 keys", tenpercent, "Characters taught: 4 (learning 4, mastered 0)\n"},
+        {"Ctrl-C in the second line", ctrlc,
+         "Characters taught: 0 (learning 0, mastered 0)\n"
+         "Interval in days:   1   2   4   8  16  32  64\n"
+         "Characters:         0   0   0   0   0   0   0\n"},
+        {"2 errors in 20 keys", tenpercent,
+         "Characters taught: 4 (learning 4, mastered 0)\n"
+         "Interval in days:   1   2   4   8  16  32  64\n"
+         "Characters:         4   0   0   0   0   0   0\n"},
     };
     for (const row &r : rows) {
         unlink(log.c_str());
@@ -283,7 +295,8 @@ TEST_F(nextrun, thedayafteramissthereviewholdsthemissedcharactersandnothinguntau
     EXPECT_EQ(out.status, 0) << describe(out);
     EXPECT_NE(out.output.find("Review: 2 of 4 characters due; 2 lines\r\n"), std::string::npos)
         << describe(out);
-    EXPECT_NE(out.output.find("Review: ended by Ctrl-C; 2 characters still due"), std::string::npos)
+    EXPECT_NE(out.output.find("Review of 2 due characters, ended by Ctrl-C: 2 not reached, still due\r\n"),
+              std::string::npos)
         << describe(out);
     std::string review = slurp(state + "/review");
     // The first line holds both; the second is taken to fill the review.
@@ -292,10 +305,12 @@ TEST_F(nextrun, thedayafteramissthereviewholdsthemissedcharactersandnothinguntau
         EXPECT_EQ(review.find(x.text()), std::string::npos) << x.first << "," << x.second;
     // The review ran under its own name, which no lesson of the course has,
     // and left lesson 2 the next one.
-    EXPECT_NE(slurp(log).find("\t./review\t"), std::string::npos);
+    EXPECT_NE(slurp(log).find("\treview\t"), std::string::npos);
     cmdresult p = plan("2000-01-03");
     EXPECT_EQ(p.output, "Lessons mastered: 1 of 3 (a pass with at most 3 % errors)\n"
                         "Characters taught: 4 (learning 4, mastered 0)\n"
+                        "Interval in days:   1   2   4   8  16  32  64\n"
+                        "Characters:         2   2   0   0   0   0   0\n"
                         "Due today: 2\n"
                         "next: review 2\n");
     EXPECT_EQ(lastline(plan("2000-01-04").output), "next: review 4") << "c and d come back too";
@@ -310,9 +325,9 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
     EXPECT_EQ(out.status, 0) << describe(out);
     EXPECT_NE(out.output.find("Lesson 1: not practised yet; mastered at 3 %\r\n"), std::string::npos)
         << describe(out);
-    EXPECT_NE(out.output.find("Lesson 1 mastered\r\n"), std::string::npos) << describe(out);
+    EXPECT_NE(out.output.find("Lesson 1: 0.0 % errors, mastered (pass mark 3 %)\r\n"), std::string::npos) << describe(out);
     std::string text = slurp(log);
-    EXPECT_EQ(text.substr(0, 20), "varku-log\t1\tqwerty\nR") << text;
+    EXPECT_EQ(text.substr(0, 20), "varku-log\t2\tqwerty\nR") << text;
     EXPECT_EQ(count(text, "\n"), 5u) << "the header, the run, two lines and the pass\n" << text;
     EXPECT_NE(text.find("\nP\t946728000\t"), std::string::npos) << text;
     struct stat st;
@@ -325,11 +340,202 @@ TEST_F(nextrun, varkunextrunsvarkuonthelessonitplannedandthelogrecordsit)
     wrong[2] = 'z';
     out = next(typed({wrong, keysof(lesson2[1])}));
     EXPECT_EQ(out.status, 0) << describe(out);
-    EXPECT_NE(out.output.find("Lesson 2: 16.6 % errors, not yet\r\n"), std::string::npos) << describe(out);
+    EXPECT_NE(out.output.find("Lesson 2: 16.6 % errors, not mastered yet (pass mark 3 %)\r\n"), std::string::npos) << describe(out);
     out = next("x\x03");
     EXPECT_NE(out.output.find("Lesson 2: last pass 16.6 % errors; mastered at 3 %\r\n"), std::string::npos)
         << describe(out);
-    EXPECT_NE(out.output.find("Lesson 2: ended by Ctrl-C, not yet\r\n"), std::string::npos) << describe(out);
+    EXPECT_NE(out.output.find("Lesson 2: ended by Ctrl-C, not mastered yet (pass mark 3 %)\r\n"), std::string::npos) << describe(out);
+}
+
+// After the review varku-next says again what it chose, and what became of
+// each due character: b typed whole moves on, a missed goes back. The
+// review runs under its own name, which heads varku's screen and which
+// varku-stats can ask for.
+TEST_F(nextrun, afterareviewitsayswhatbecameofthedueCharacters)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << noclock;
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    std::string first = keysof(lesson1[0]);
+    first.replace(0, 4, "zzzz");
+    ASSERT_EQ(varku("1", typed({first, keysof(lesson1[1])}), "2000-01-02").status, 0);
+    std::string second = keysof(lesson1[1]);
+    second.replace(6, 2, "zz");           // the a of d c b a c
+    ptyresult out = next(typed({keysof(lesson1[0]), second}), "2000-01-03");
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_NE(out.output.find("Lesson \x1b[36mreview\x1b[0m Press"), std::string::npos) << describe(out);
+    EXPECT_EQ(lastline(out.output),
+              "Review of 2 due characters: 1 recalled, on to a longer interval; 1 missed, back to one day")
+        << describe(out);
+    cmdresult stats = command({"--lesson", "review"}, "2000-01-03", {}, statsbin);
+    EXPECT_EQ(stats.status, 0) << stats.output;
+    EXPECT_EQ(stats.output.find("No practice recorded"), std::string::npos) << stats.output;
+    EXPECT_NE(stats.output.find("2000-01-03"), std::string::npos) << stats.output;
+}
+
+// A request to end while nobody reads the terminal: varku ends, and so
+// does varku-next, by the signal, instead of waiting in a write of its
+// last line.
+TEST_F(nextrun, asignaltoendwhilenobodyreadstheterminalendsit)
+{
+    ptystep held = waitfor(prompt);
+    held.stopreading = true;
+    ptyrun r;
+    r.path = nextbin;
+    r.dir = dir;
+    r.env = env();
+    r.timeoutms = 5000;
+    r.steps = {held, sendsignal(SIGTERM)};
+    ptyresult out = runpty(r);
+    EXPECT_FALSE(out.timedout) << describe(out);
+    EXPECT_EQ(out.signal, SIGTERM) << describe(out);
+    ASSERT_TRUE(out.haveafter);
+    EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+// What the caller leaves set must not keep varku from running as ever:
+// SIGCHLD ignored (the kernel would take varku's status), a library
+// directory named relative to where varku-next starts (varku runs in the
+// state folder).
+TEST_F(nextrun, anignoredsigchldorarelativelibrarydirectorychangesnothing)
+{
+    struct row {
+        const char *what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+    };
+    // The shell will not leave SIGCHLD ignored for what it starts; perl does.
+    const row rows[] = {
+        {"SIGCHLD ignored", {"-e", "$SIG{CHLD} = 'IGNORE'; exec @ARGV", nextbin}, {}},
+        {"VARKU=.", {"-e", "exec @ARGV", nextbin}, {{"VARKU", "."}}},
+    };
+    for (const row &w : rows) {
+        unlink(log.c_str());
+        ptyrun r;
+        r.path = "/usr/bin/perl";
+        r.args = w.args;
+        r.dir = dir;
+        r.env = env();
+        for (const auto &[k, v] : w.env)
+            r.env[k] = v;
+        r.steps = {waitfor(prompt, perfect(lesson1))};
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, 0) << w.what << "\n" << describe(out);
+        EXPECT_EQ(lastline(out.output), "Lesson 1: 0.0 % errors, mastered (pass mark 3 %)")
+            << w.what << "\n" << describe(out);
+    }
+}
+
+// The messages name what is missing: the program looked for, the output
+// that could not be written.
+TEST_F(nextrun, whatcannotbefoundorwrittenisnamed)
+{
+    std::string bin = dir + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+    std::filesystem::copy_file(nextbin, bin + "/varku-next");
+    ASSERT_EQ(chmod((bin + "/varku-next").c_str(), 0700), 0);
+    cmdresult alone = command({}, "2000-01-01", {}, bin + "/varku-next");
+    EXPECT_EQ(alone.status, 1) << alone.output;
+    EXPECT_EQ(alone.output, "varku-next: cannot find " + bin + "/varku: No such file or directory\n");
+
+    // The stopped clock's library would take the free descriptor itself.
+    cmdresult closed = command({"--plan"}, "2000-01-01", {{"LD_PRELOAD", ""}}, nextbin, " >&-");
+    EXPECT_EQ(closed.status, 1) << closed.output;
+    EXPECT_EQ(closed.output, "varku-next: cannot write to the standard output: Bad file descriptor\n");
+    cmdresult full = command({"--plan"}, "2000-01-01", {}, nextbin, " >/dev/full");
+    EXPECT_EQ(full.status, 1) << full.output;
+    EXPECT_EQ(full.output, "varku-next: cannot write to the standard output: No space left on device\n");
+}
+
+// A state folder that others can write in is refused before anything in
+// it is read (its table would end the run with a message of its own), and
+// a link planted as the folder's log is never followed, by varku nor by
+// the readers: the file it points to stays as it was.
+TEST_F(nextrun, astatefolderopentoothersoralinkasitslogisrefused)
+{
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    ASSERT_EQ(unlink(log.c_str()), 0);
+    writefile(state + "/zekin.tbl", "not a table\n");
+    ASSERT_EQ(chmod(state.c_str(), 0777), 0);
+    const std::string refused = "refusing the state folder " + state +
+                                ": others can write in it (mode 0777); chmod go-w it if it is yours\n";
+    struct row {
+        std::vector<std::string> args;
+        std::string bin, says;
+    };
+    const row open[] = {
+        {{"--plan"}, nextbin, "varku-next: " + refused},
+        {{}, nextbin, "varku-next: " + refused},
+        {{}, statsbin, "varku-stats: " + refused},
+    };
+    for (const row &r : open) {
+        cmdresult out = command(r.args, "2000-01-01", {}, r.bin);
+        EXPECT_EQ(out.status, 1) << r.bin;
+        EXPECT_EQ(out.output, r.says) << r.bin;
+    }
+    // A log named elsewhere is read, and the course with the library's
+    // table, not the refused folder's.
+    writefile(dir + "/elsewhere.log", "");
+    cmdresult elsewhere = command({dir + "/elsewhere.log"}, "2000-01-01", {}, statsbin);
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.output;
+    EXPECT_NE(elsewhere.output.find("Course progress (" + dir + "/OKKRATXT)"), std::string::npos)
+        << elsewhere.output;
+    unlink((state + "/zekin.tbl").c_str());
+    ASSERT_EQ(chmod(state.c_str(), 0700), 0);
+
+    const std::string target = dir + "/bashrc", text = "export PS1='$ '\n";
+    writefile(target, text);
+    ASSERT_EQ(symlink(target.c_str(), log.c_str()), 0);
+    const std::string loop = log + ": Too many levels of symbolic links\n";
+    const row linked[] = {
+        {{"--plan"}, nextbin, "varku-next: cannot open the log " + loop},
+        {{}, nextbin, "varku-next: cannot open the log " + loop},
+        {{}, statsbin, "varku-stats: cannot open " + loop},
+    };
+    for (const row &r : linked) {
+        cmdresult out = command(r.args, "2000-01-01", {}, r.bin);
+        EXPECT_EQ(out.status, 1) << r.bin;
+        EXPECT_EQ(out.output, r.says) << r.bin;
+    }
+    // varku given the folder's log, as varku-next gives it.
+    ptyrun r;
+    r.path = VARKU_BIN;
+    r.args = {"1"};
+    r.dir = dir;
+    r.env = env();
+    r.env["VARKULOG"] = log;
+    ptyresult out = runpty(r);
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_NE(out.output.find("varku: cannot open the practice log " + log + ": Too many levels of symbolic links"),
+              std::string::npos)
+        << describe(out);
+    EXPECT_EQ(slurp(target), text);
+
+    // A log of the learner's own naming may be a link: that is their choice.
+    const std::string mine = dir + "/mine.log";
+    ASSERT_EQ(symlink(target.c_str(), mine.c_str()), 0);
+    cmdresult named = command({"--plan", mine});
+    EXPECT_EQ(named.status, 0) << named.output;
+}
+
+// The book saved in UTF-8 is drilled by varku, and the readers see the
+// same course in it.
+TEST_F(nextrun, abookinutf8isthesamecoursetothereaders)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << noclock;
+    cmdresult conv = ::command("cd '" + dir + "' && iconv -f CP932 -t UTF-8 OKKRATXT >book && mv book OKKRATXT");
+    ASSERT_EQ(conv.status, 0) << conv.output;
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    cmdresult p = plan();
+    EXPECT_EQ(p.output, "Lessons mastered: 1 of 3 (a pass with at most 3 % errors)\n"
+                        "Characters taught: 4 (learning 4, mastered 0)\n"
+                        "Interval in days:   1   2   4   8  16  32  64\n"
+                        "Characters:         4   0   0   0   0   0   0\n"
+                        "Due today: 0\n"
+                        "next: lesson 2\n");
+    cmdresult stats = command({}, "2000-01-02", {}, statsbin);
+    EXPECT_NE(stats.output.find("characters learned   4\n"), std::string::npos) << stats.output;
 }
 
 // -s and -c are passed on: a blank ends each answer.
@@ -343,7 +549,7 @@ TEST_F(nextrun, optionsarepassedontovarku)
     r.steps = {waitfor(prompt, "\r" + keysof(lesson1[0]) + " " + keysof(lesson1[1]) + " ")};
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 0) << describe(out);
-    EXPECT_NE(out.output.find("Lesson 1 mastered"), std::string::npos) << describe(out);
+    EXPECT_NE(out.output.find("Lesson 1: 0.0 % errors, mastered (pass mark 3 %)"), std::string::npos) << describe(out);
     EXPECT_NE(slurp(log).find("\tqwerty\t"), std::string::npos);
 }
 
@@ -419,7 +625,7 @@ TEST_F(nextrun, alessonfilethatwouldshadowthebooksaysso)
                                   "the course; rename it or run varku yourself"),
                   std::string::npos)
             << describe(out);
-        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run";
+        EXPECT_EQ(out.output.find(prompt), std::string::npos) << "varku was not run" << "\n" << describe(out);
         unlink((at + "/2").c_str());
     }
 }
@@ -441,6 +647,8 @@ TEST_F(nextrun, alogoftheotherlayoutstaysright)
     ASSERT_EQ(varku("1", typed(answers), "2000-01-01", VARKU_DVORAK_BIN).status, 0);
     EXPECT_EQ(plan().output, "Lessons mastered: 1 of 3 (a pass with at most 3 % errors)\n"
                              "Characters taught: 4 (learning 4, mastered 0)\n"
+                             "Interval in days:   1   2   4   8  16  32  64\n"
+                             "Characters:         4   0   0   0   0   0   0\n"
                              "Due today: 0\n"
                              "next: lesson 2\n");
     ptyresult out = next("\rx\x03");
@@ -469,7 +677,7 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
         r.steps.push_back(s);
         ptyresult out = runpty(r);
         EXPECT_EQ(out.status, 0) << sig << describe(out);
-        EXPECT_NE(out.output.find("Lesson 1 mastered"), std::string::npos) << sig << describe(out);
+        EXPECT_NE(out.output.find("Lesson 1: 0.0 % errors, mastered (pass mark 3 %)"), std::string::npos) << sig << describe(out);
     }
     // A request to end is passed on to varku, which gives the terminal back.
     unlink(log.c_str());
@@ -480,7 +688,7 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
     term.steps = {waitfor(prompt), sendsignal(SIGTERM)};
     ptyresult ended = runpty(term);
     EXPECT_EQ(ended.status, 128 + SIGTERM) << describe(ended);
-    EXPECT_NE(ended.output.find("Lesson 1: no pass finished"), std::string::npos) << describe(ended);
+    EXPECT_NE(ended.output.find("Lesson 1: no pass finished (pass mark 3 %)\r\n"), std::string::npos) << describe(ended);
     ASSERT_TRUE(ended.haveafter);
     EXPECT_TRUE(sameterm(ended.before, ended.after));
 
@@ -494,7 +702,7 @@ TEST_F(nextrun, itoutlivesinterruptsandendswithvarkusstatus)
     r.env = env();
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 1) << describe(out);
-    EXPECT_NE(out.output.find("Lesson 1: no pass finished"), std::string::npos) << describe(out);
+    EXPECT_NE(out.output.find("Lesson 1: no pass finished (pass mark 3 %)\r\n"), std::string::npos) << describe(out);
 }
 
 // Ctrl-Z in varku under varku-next stops the whole job, with the terminal
@@ -519,7 +727,9 @@ TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
     for (const row &w : rows) {
         unlink(log.c_str());
         procstate atstop, parentatstop;
-        ptystep stop = waitfor(line1, w.keys);
+        // The first character is read before the stop, which then comes
+        // in the middle of the answer.
+        ptystep stop = keysread(line1, w.keys);
         stop.signal = w.signal;
         if (w.tovarku)
             stop.call = [&] { kill(varkuin(state), SIGTSTP); };
@@ -536,6 +746,7 @@ TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
         r.dir = dir;
         r.env = env();
         r.jobcontrol = true;
+        r.reader = [this] { return varkuin(state); };
         r.steps = {waitfor(prompt, "\r"), stop, look, sendsignal(SIGCONT), waitfor(clear), waitfor(line1, rest)};
         ptyresult out = runpty(r);
         EXPECT_EQ(out.status, 0) << w.what << "\n" << describe(out);
@@ -544,8 +755,8 @@ TEST_F(nextrun, astopofvarkustopsthewholejobandgoingonfinishesthepass)
         ASSERT_EQ(out.snapshots.size(), 1u) << w.what << "\n" << describe(out);
         EXPECT_TRUE(sameterm(out.before, out.snapshots[0])) << w.what << ": the terminal stays raw";
         EXPECT_EQ(count(out.output, clear), 2u) << w.what << "\n" << describe(out);
-        EXPECT_EQ(count(out.output, "Lesson 1: "), 1u) << w.what << ": the stop taken for the end\n" << describe(out);
-        EXPECT_EQ(lastline(out.output), "Lesson 1 mastered") << w.what << "\n" << describe(out);
+        EXPECT_EQ(count(out.output, "Lesson 1: "), 2u) << w.what << ": the stop taken for the end\n" << describe(out);
+        EXPECT_EQ(lastline(out.output), "Lesson 1: 0.0 % errors, mastered (pass mark 3 %)") << w.what << "\n" << describe(out);
         EXPECT_NE(slurp(log).find("\nP\t"), std::string::npos) << w.what << "\n" << slurp(log);
     }
 }
@@ -571,7 +782,7 @@ TEST_F(nextrun, signalsignoredatthestartstayignoredinvarku)
     r.steps = {look, waitfor("", "\r" + a.typed() + "\x1a" + perfect(lesson1).substr(3))};
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 0) << describe(out);
-    EXPECT_EQ(lastline(out.output), "Lesson 1 mastered") << describe(out);
+    EXPECT_EQ(lastline(out.output), "Lesson 1: 0.0 % errors, mastered (pass mark 3 %)") << describe(out);
     ASSERT_EQ(ignored.size(), 16u);
     unsigned long long mask = std::stoull(ignored, nullptr, 16);
     for (int sig : {SIGHUP, SIGTSTP})
@@ -590,8 +801,11 @@ TEST_F(nextrun, varkustatsshowsthecourseprogress)
     std::string text = slurp(log);
     std::size_t at = text.find("\nL\t") + 1, end = text.find('\n', at);
     std::string line = text.substr(at, end - at);
-    std::size_t millis = line.rfind('\t', line.rfind('\t') - 1);
-    line.replace(millis + 1, line.rfind('\t') - millis - 1, "1500");
+    // MILLIS, the tenth field
+    std::size_t millis = 0;
+    for (int f = 0; f < 9; f++)
+        millis = line.find('\t', millis) + 1;
+    line.replace(millis, line.find('\t', millis) - millis, "1500");
     std::ofstream(log, std::ios::app) << line << "\n";
     std::string svg = dir + "/chart.svg";
     cmdresult out = command({"--svg", svg}, "2000-01-02", {}, statsbin);

@@ -2,6 +2,7 @@
 // for the program's end and hands out the steps; every wait in it is bound
 // by the run's deadline.
 #include "e2e/pty.h"
+#include "support/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -215,6 +216,27 @@ long long bytesread(pid_t pid)
     return n;
 }
 
+// The state letter of the process (R, S, D, T, Z...), '?' when unknown.
+char runstate(pid_t pid)
+{
+    std::string stat;
+    if (FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+        char buf[512];
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        stat.assign(buf, n);
+        std::fclose(f);
+    }
+    // The name in parentheses may hold anything; the state follows it.
+    std::size_t at = stat.rfind(')');
+    return at != std::string::npos && at + 2 < stat.size() ? stat[at + 2] : '?';
+}
+
+bool rawnow(running &run)
+{
+    struct termios t {};
+    return run.master >= 0 && tcgetattr(run.master, &t) == 0 && (t.c_lflag & ICANON) == 0;
+}
+
 // Returns false when the run cannot go on (ended, timed out, input closed).
 bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
 {
@@ -229,12 +251,18 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
         }
         searchfrom = found + s.waitfor.size();
     }
-    long long before = s.waitread ? bytesread(run.program) : -1;
+    if ((s.waitraw && !waituntil(run, [&] { return rawnow(run); })) ||
+        (s.waitasleep && !waituntil(run, [&] { return runstate(run.program) == 'S'; }))) {
+        run.out.timedout = true;
+        return false;
+    }
+    pid_t reader = s.waitread && run.r.reader ? run.r.reader() : run.program;
+    long long before = s.waitread ? bytesread(reader) : -1;
     if (!s.keys.empty() && run.input >= 0)
         writeall(run.input, s.keys);
     if (s.waitread) {
         long long want = before + static_cast<long long>(s.keys.size());
-        if (before < 0 || !waituntil(run, [&] { return bytesread(run.program) >= want; })) {
+        if (before < 0 || !waituntil(run, [&] { return bytesread(reader) >= want; })) {
             run.out.timedout = true;
             return false;
         }
@@ -371,15 +399,29 @@ bool sameterm(const struct termios &a, const struct termios &b)
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::string describe(const ptyresult &r)
+// Whether text is UTF-8 throughout: the output under a UTF-8 locale.
+static bool isutf8(const std::string &text)
 {
-    std::string s = "status " + std::to_string(r.status) + ", signal " + std::to_string(r.signal);
-    if (r.timedout)
-        s += ", timed out";
-    s += ", output:\n";
-    for (char ch : r.output) {
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t len = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3
+                        : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (len == 0 || i + len > text.size())
+            return false;
+        for (std::size_t k = 1; k < len; k++)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string readable(const std::string &output)
+{
+    std::string s;
+    for (char ch : isutf8(output) ? output : fromsjis(output)) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\n' || (c >= 0x20 && c < 0x7f)) {
+        if (c == '\n' || c >= 0x80 || (c >= 0x20 && c < 0x7f)) {
             s.push_back(static_cast<char>(c));
         } else {
             char hex[8];
@@ -388,6 +430,14 @@ std::string describe(const ptyresult &r)
         }
     }
     return s;
+}
+
+std::string describe(const ptyresult &r)
+{
+    std::string s = "status " + std::to_string(r.status) + ", signal " + std::to_string(r.signal);
+    if (r.timedout)
+        s += ", timed out";
+    return s + ", output:\n" + readable(r.output);
 }
 
 namespace {

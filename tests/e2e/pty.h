@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <termios.h>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct ptystep {
     // Wait until this text has appeared in the output since the text the
     // step before waited for (empty: no waiting).
     std::string waitfor;
+    // Then wait until the program has set the terminal raw: keys typed
+    // before that are lost to the flush that comes with it.
+    bool waitraw = false;
+    // Then wait until the program sleeps, as it does waiting for a key.
+    bool waitasleep = false;
     // Then type these bytes.
     std::string keys;
     // Then wait until the program has read them all. Most keys show
@@ -71,7 +77,7 @@ inline ptystep waitfor(const std::string &text, const std::string &keys = "")
 }
 
 // Keys that the program has read before the next step.
-inline ptystep typed(const std::string &text, const std::string &keys)
+inline ptystep keysread(const std::string &text, const std::string &keys)
 {
     ptystep s = waitfor(text, keys);
     s.waitread = true;
@@ -115,6 +121,9 @@ struct ptyrun {
     // program; waitstopped then sees the job stopped, and a SIGCONT step
     // lets the whole group go on, as a shell's fg does.
     bool jobcontrol = false;
+    // The process that reads the keys, for waitread, when it is not the
+    // program itself (varku run by varku-next).
+    std::function<pid_t()> reader;
 };
 
 struct ptyresult {
@@ -142,8 +151,13 @@ struct cmdresult {
     std::string output;
 };
 cmdresult command(const std::string &cmd);
-// A readable account of a run for a failed expectation.
+// A readable account of a run for a failed expectation: its status and
+// its output as readable().
 std::string describe(const ptyresult &r);
+// Output as readable text: kanji in UTF-8, whichever encoding the program
+// wrote (Shift_JIS, or UTF-8 under a UTF-8 locale), and every control
+// byte but the line feed as \xNN.
+std::string readable(const std::string &output);
 
 // The screen that output leaves on a terminal of rows x cols, one string
 // of cols bytes per row (blank cells are spaces). One byte is one cell,

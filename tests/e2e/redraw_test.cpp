@@ -32,11 +32,11 @@ const std::string onekeys = keysin(qwerty, {3, 4});
 
 const std::string clear = "\x1b[2J";
 const std::string cyan = "\x1b[36m", normal = "\x1b[0m", yellow = "\x1b[33m";
-// 画面が小さすぎます
-const std::string toosmall = "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac";
-// エラーレート and 総計
-const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";
-const std::string totalkeystext = "\x91\x8d\x8cv ";
+// The texts compared with the output read as UTF-8 (fromsjis); the
+// message of a small window is also waited for, as the bytes written.
+const std::string toosmalltext = "画面が小さすぎます", toosmall = sjis(toosmalltext);
+const std::string errorratetext = "エラーレート ";
+const std::string totalkeystext = "総計 ";
 const std::string pausetext = "(press [return] key)";
 
 // The cursor motion of the ANSI defaults (TERM not set) to column 0.
@@ -53,6 +53,15 @@ std::vector<std::string> lastscreen(const std::string &out, int rows, const std:
 {
     std::string s = upto.empty() ? out : out.substr(0, out.rfind(upto));
     return screenof(s.substr(s.rfind(clear)), rows, 80);
+}
+
+// Once the program has set the terminal raw, type keys.
+ptystep whenraw(const std::string &keys)
+{
+    ptystep s;
+    s.waitraw = true;
+    s.keys = keys;
+    return s;
 }
 
 ptystep pause(int ms)
@@ -135,7 +144,7 @@ protected:
             std::string field;
             while (std::getline(ss, field, '\t'))
                 f.push_back(field);
-            if (f.size() == 11 && f[0] == "L")
+            if ((f.size() == 11 || f.size() == 13) && f[0] == "L")
                 ms.push_back(std::atol(f[9].c_str()));
         }
         return ms;
@@ -148,8 +157,8 @@ std::string redrawtest::dir;
 // screen was lost is kept whole, and nothing is stored for the event.
 void expectwholeanswers(const ptyresult &out)
 {
-    EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 1u) << describe(out);
-    EXPECT_NE(out.output.find(totalkeystext + cyan + std::to_string(l1keys.size() + l2keys.size())),
+    EXPECT_EQ(count(fromsjis(out.output), errorratetext + yellow + " 0.0 "), 1u) << describe(out);
+    EXPECT_NE(fromsjis(out.output).find(totalkeystext + cyan + std::to_string(l1keys.size() + l2keys.size())),
               std::string::npos)
         << describe(out);
 }
@@ -172,7 +181,7 @@ TEST_F(redrawtest, rowsfollowthewindowwithoutterm)
 // answer kept, and the whole new screen given back at the end.
 TEST_F(redrawtest, agrownwindowisdrawnagain)
 {
-    ptyrun r = base({"a"}, {typed(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(30),
+    ptyrun r = base({"a"}, {keysread(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(30),
                             waitfor("\x1b[18;30r"), waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["TERM"] = "xterm";
     ptyresult out = runpty(r);
@@ -205,8 +214,8 @@ TEST_F(redrawtest, blanksofthekeyssofarcomeback)
 // until it grows; then the header is shown again and the run goes on.
 TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
 {
-    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), typed(toosmall, "xy"), resize(24, 70),
-                            typed(toosmall, "z"), resize(26),
+    ptyrun r = base({"a"}, {waitfor(prompt), resize(20), keysread(toosmall, "xy"), resize(24, 70),
+                            keysread(toosmall, "z"), resize(26),
                             waitfor(prompt, "\r" + l1keys + "\r" + l2keys + "\r")});
     ptyresult out = runpty(r);
     ASSERT_EQ(out.status, 0) << describe(out);
@@ -218,14 +227,14 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
     // The message stands alone on the small screen.
     std::string beforegrown = out.output.substr(0, out.output.rfind(header));
     std::vector<std::string> small = lastscreen(beforegrown.substr(0, beforegrown.rfind(clear)), 20);
-    EXPECT_EQ(small[0].rfind(toosmall, 0), 0u) << small[0];
+    EXPECT_EQ(fromsjis(small[0]).rfind(toosmalltext, 0), 0u) << fromsjis(small[0]);
 }
 
 // The wait for a larger window in the middle of an answer is not the
 // answer's time.
 TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
 {
-    ptyrun r = base({"a"}, {typed(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
+    ptyrun r = base({"a"}, {keysread(prompt, "\r" + keysin(qwerty, {25, 20})), waitfor(l1 + "\r\n"), resize(20),
                             waitfor(toosmall), pause(4000), resize(24),
                             waitfor(l1 + "\r\n", keysin(qwerty, {26, 21}) + "\r" + l2keys + "\r")});
     r.env["VARKULOG"] = log();
@@ -240,15 +249,31 @@ TEST_F(redrawtest, thewaitforalargerwindowisnotcharged)
     EXPECT_LT(ms[0], 3000) << "the wait was charged";
 }
 
-// A help page's pause is shown again below the chart drawn again.
-TEST_F(redrawtest, ahelppauseisshownagain)
+// A help page is shown again below the chart drawn again, its text and
+// its pause as they were: after a resize at the first page, and after a
+// stop at the second.
+TEST_F(redrawtest, ahelppageisshownagain)
 {
     ptyrun r = base({"-h"}, {waitfor(pausetext), resize(26), waitfor(pausetext), sendsignal(SIGTERM)});
     ptyresult out = runpty(r);
     ASSERT_EQ(out.signal, SIGTERM) << describe(out);
     std::vector<std::string> screen = lastscreen(out.output, 26);
+    std::vector<std::string> before = lastscreen(out.output, 24, clear);
     EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_NE(screen[17].find(pausetext), std::string::npos) << screen[17];
+    for (int row = 0; row <= 20; row++)
+        EXPECT_EQ(screen[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
+    EXPECT_NE(screen[20].find(pausetext), std::string::npos) << screen[20];
+    EXPECT_NE(screen[17], "") << "the page's first line";
+
+    ptyrun stop = base({"-h"}, {waitfor(pausetext, "\r"), stopped(waitfor(pausetext, "\x1a")),
+                                 sendsignal(SIGCONT), waitfor(clear), waitfor(pausetext), sendsignal(SIGTERM)});
+    stop.jobcontrol = true;
+    out = runpty(stop);
+    ASSERT_EQ(out.signal, SIGTERM) << describe(out);
+    screen = lastscreen(out.output, 24);
+    before = lastscreen(out.output, 24, clear);
+    for (int row = 0; row < 24; row++)
+        EXPECT_EQ(screen[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
 }
 
 // Ctrl-Z in the middle of an answer stops the program with the terminal
@@ -293,7 +318,7 @@ TEST_F(redrawtest, astopfromoutsideisdrawnagain)
     EXPECT_TRUE(sameterm(out.before, out.snapshots[0]));
     EXPECT_EQ(out.snapshots[1].c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(count(out.output, clear), 2u) << describe(out);
-    EXPECT_EQ(count(out.output, "Lesson a " + cyan), 0u);
+    EXPECT_EQ(count(out.output, "Lesson a " + cyan), 0u) << describe(out);
     EXPECT_EQ(count(out.output, "Lesson " + cyan + "a" + normal + " " + prompt), 2u) << describe(out);
     expectwholeanswers(out);
 }
@@ -368,7 +393,7 @@ TEST_F(redrawtest, signalkeysworkuntilthefirstkeyread)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    ptyrun r = base({"never"}, {pause(500), waitfor("", "\x03")});
+    ptyrun r = base({"never"}, {whenraw("\x03")});
     ptyresult out = runpty(r);
     close(writer);
     EXPECT_FALSE(out.timedout) << describe(out);
@@ -381,7 +406,7 @@ TEST_F(redrawtest, signalkeysworkuntilthefirstkeyread)
     writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     std::thread late = lessonlater(writer, 1000);
-    r = base({"never"}, {pause(500), waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
+    r = base({"never"}, {whenraw("\r" + l1keys + "\r" + l2keys + "\r")});
     out = runpty(r);
     late.join();
     unlink(fifo.c_str());

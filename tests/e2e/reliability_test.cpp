@@ -110,7 +110,7 @@ TEST_F(reliability, terminalcomesbackoneveryexit)
         {"Ctrl-C at a help pause", {"-h"}, {waitfor(helppause, "\x03")}, 1, 0, nullptr},
         {"SIGTERM at a help pause", {"-h"}, {waitfor(helppause), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
         {"SIGHUP at a help pause", {"-h"}, {waitfor(helppause), sendsignal(SIGHUP)}, -1, SIGHUP, nullptr},
-        {"SIGTERM in an answer", {"l1"}, {typed(header, " q"), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
+        {"SIGTERM in an answer", {"l1"}, {keysread(header, " q"), sendsignal(SIGTERM)}, -1, SIGTERM, nullptr},
         {"SIGHUP at the lesson header", {"l1"}, {waitfor(header), sendsignal(SIGHUP)}, -1, SIGHUP, nullptr},
         {"end of input at a help pause", {"-h"}, {waitfor(helppause), endinput()}, 1, 0, nullptr,
          false, true},
@@ -212,9 +212,7 @@ TEST_F(reliability, oddterminalsandwindows)
         ptyresult out = runpty(r);
         EXPECT_FALSE(out.timedout) << c.what << ": " << describe(out);
         EXPECT_EQ(out.status, c.refused ? 1 : 0) << c.what << ": " << describe(out);
-        // 画面が小さすぎます
-        bool said = out.output.find("\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac") !=
-                    std::string::npos;
+        bool said = fromsjis(out.output).find("画面が小さすぎます") != std::string::npos;
         EXPECT_EQ(said, c.refused) << c.what << ": " << describe(out);
         expectrestored(out, c.what, c.rows);
     }

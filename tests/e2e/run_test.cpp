@@ -43,13 +43,14 @@ const std::string modelstart = "\x1b[18;01H" + dl + dl + "\x1b[22;01H";
 const std::string answerat = "\x1b[23;01H";
 }  // namespace ansi
 
-// Shift_JIS texts of the reports and messages.
-const std::string totalkeystext = "\x91\x8d\x8cv ";                 // 総計
-const std::string totalsecondstext = "\x91\x8d\x8e\x9e\x8a\xd4 ";  // 総時間
-const std::string summaryhead = "[\x91\x8d\x8d\x87\x90\xac\x90\xcf]";  // [総合成積]
-const std::string errorratetext = "\x83G\x83\x89\x81[\x83\x8c\x81[\x83g ";  // エラーレート
-const std::string perminutetext = "\x96\x88\x95\xaa ";              // 毎分
-const std::string perkeytext = "\x96\x88\x91\xc5\x8c\xae ";         // 毎打鍵
+// The texts of the reports and messages, compared with the output read
+// as UTF-8 (fromsjis), so that a failure shows them readably.
+const std::string totalkeystext = "総計 ";
+const std::string totalsecondstext = "総時間 ";
+const std::string summaryhead = "[総合成績]";
+const std::string errorratetext = "エラーレート ";
+const std::string perminutetext = "毎分 ";
+const std::string perkeytext = "毎打鍵 ";
 
 // The drilled lines of the lessons: a has two, b two.
 const std::string l1 = kanji(25, 20) + kanji(26, 21), l1keys = keysin(qwerty, {25, 20, 26, 21});
@@ -143,8 +144,10 @@ std::string runtest::dir;
 
 // Figures of a run on the real clock agree with its totals: keys per
 // minute from the printed keys and seconds, and the error rate.
-void expectconsistent(const std::string &out, int totalkeys, int totalerrors)
+void expectconsistent(const std::string &output, int totalkeys, int totalerrors)
 {
+    const std::string out = fromsjis(output);
+    SCOPED_TRACE("the output:\n" + readable(out));
     std::size_t sum = out.find(summaryhead);
     ASSERT_NE(sum, std::string::npos);
     EXPECT_EQ(figure(out, totalkeystext, sum), std::to_string(totalkeys));
@@ -178,13 +181,13 @@ TEST_F(runtest, repeatcount)
     ptyresult out = run({"-3", "a"}, one + one + one);
     ASSERT_EQ(out.status, 0) << describe(out);
     EXPECT_EQ(headers(out.output), (std::vector<std::string>{
-        header("a", "( 3 / 1 )"), header("a", "( 3 / 2 )"), header("a", "( 3 / 3 )")}));
-    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, l1, l2, l1, l2}));
-    EXPECT_EQ(out.output.find("skipped"), std::string::npos);
+        header("a", "( 3 / 1 )"), header("a", "( 3 / 2 )"), header("a", "( 3 / 3 )")})) << describe(out);
+    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, l1, l2, l1, l2})) << describe(out);
+    EXPECT_EQ(out.output.find("skipped"), std::string::npos) << describe(out);
     // Every whole kanji typed right comes back in cyan.
-    EXPECT_EQ(count(out.output, modelstart + l1 + "\r\n" + answerat + cyan + l1), 3u);
-    EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 3u);
-    EXPECT_EQ(count(out.output, summaryhead), 1u);
+    EXPECT_EQ(count(out.output, modelstart + l1 + "\r\n" + answerat + cyan + l1), 3u) << describe(out);
+    EXPECT_EQ(count(fromsjis(out.output), errorratetext + yellow + " 0.0 "), 3u) << describe(out);
+    EXPECT_EQ(count(fromsjis(out.output), summaryhead), 1u) << describe(out);
     expectconsistent(out.output, 18, 0);
 }
 
@@ -196,13 +199,18 @@ TEST_F(runtest, ansiscreens)
     std::string one = pass("\r", {l1keys, l2keys});
     ptyresult out = run({"-2", "a"}, one + one, false, noterm);
     ASSERT_EQ(out.status, 0) << describe(out);
-    EXPECT_EQ(count(out.output, "Lesson " + ansi::cyan + "a" + ansi::normal + " ( 2 / 1 )" + prompt), 1u);
-    EXPECT_EQ(count(out.output, "Lesson " + ansi::cyan + "a" + ansi::normal + " ( 2 / 2 )" + prompt), 1u);
-    EXPECT_EQ(count(out.output, ansi::modelstart + l1 + "\r\n" + ansi::answerat + ansi::cyan + l1 + ansi::normal + "\r\n"), 2u);
-    EXPECT_EQ(count(out.output, ansi::modelstart + l2 + "\r\n" + ansi::answerat + ansi::cyan + l2 + ansi::normal + "\r\n"), 2u);
-    EXPECT_EQ(count(out.output, errorratetext + ansi::yellow + " 0.0 " + ansi::normal + "%.\r\n"), 2u);
-    EXPECT_EQ(count(out.output, "\r\n" + ansi::normal + summaryhead + "\r\n"), 1u);
-    EXPECT_EQ(out.output.find("<"), std::string::npos) << "no token reaches an ANSI terminal";
+    EXPECT_EQ(count(out.output, "Lesson " + ansi::cyan + "a" + ansi::normal + " ( 2 / 1 )" + prompt), 1u)
+        << describe(out);
+    EXPECT_EQ(count(out.output, "Lesson " + ansi::cyan + "a" + ansi::normal + " ( 2 / 2 )" + prompt), 1u)
+        << describe(out);
+    EXPECT_EQ(count(out.output, ansi::modelstart + l1 + "\r\n" + ansi::answerat + ansi::cyan + l1 + ansi::normal + "\r\n"), 2u)
+        << describe(out);
+    EXPECT_EQ(count(out.output, ansi::modelstart + l2 + "\r\n" + ansi::answerat + ansi::cyan + l2 + ansi::normal + "\r\n"), 2u)
+        << describe(out);
+    EXPECT_EQ(count(fromsjis(out.output), errorratetext + ansi::yellow + " 0.0 " + ansi::normal + "%.\r\n"), 2u)
+        << describe(out);
+    EXPECT_EQ(count(fromsjis(out.output), "\r\n" + ansi::normal + summaryhead + "\r\n"), 1u) << describe(out);
+    EXPECT_EQ(out.output.find("<"), std::string::npos) << "no token reaches an ANSI terminal" << "\n" << describe(out);
 }
 
 // On a terminal that can confine scrolling, the reports of three passes
@@ -232,8 +240,8 @@ TEST_F(runtest, chartstaysoverthreepasses)
     // The summary, taller than the rows below the chart, scrolls the whole
     // screen and so stays whole, its heading included, above the prompt.
     std::vector<std::string> last = screenof(out.output);
-    EXPECT_EQ(last[13].rfind(summaryhead, 0), 0u) << last[13];
-    EXPECT_EQ(last[21].rfind(totalsecondstext, 0), 0u) << last[21];
+    EXPECT_EQ(fromsjis(last[13]).rfind(summaryhead, 0), 0u) << fromsjis(last[13]);
+    EXPECT_EQ(fromsjis(last[21]).rfind(totalsecondstext, 0), 0u) << fromsjis(last[21]);
 }
 
 // The next pass's header leaves the last pass's error rate readable: the
@@ -258,7 +266,7 @@ TEST_F(runtest, reportstaysabovethenextheader)
     for (int row = 0; row < static_cast<int>(screen.size()); row++) {
         if (screen[row].rfind("Lesson a ( 2 / 2 )", 0) == 0)
             headrow = row;
-        if (screen[row].rfind(errorratetext, 0) == 0)
+        if (fromsjis(screen[row]).rfind(errorratetext, 0) == 0)
             raterow = row;
     }
     EXPECT_EQ(headrow, 21);
@@ -275,12 +283,12 @@ TEST_F(runtest, exactsummary)
     ASSERT_EQ(out.status, 0) << describe(out);
     std::string summary = crlf(
         "\n" + ansi::normal + summaryhead + "\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal +
-        " \x83~\x83\x8a\x95" "b, \n"
-        "(\x8e\xc0\x90\xac\x90\xcf)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " \x83~\x83\x8a\x95" "b\n\n" +
+        " ミリ秒, \n"
+        "(実成績)\n" + perkeytext + ansi::cyan + "0.0" + ansi::normal + " ミリ秒\n\n" +
         errorratetext + ansi::yellow + "16.6 " + ansi::normal + "%.\n"
-        "\n" + totalkeystext + ansi::cyan + "6" + ansi::normal + " \x91\xc5\x8c\xae,\n" +
-        totalsecondstext + ansi::cyan + "0" + ansi::normal + " \x95" "b.\n\n");
-    EXPECT_NE(out.output.find(summary), std::string::npos) << describe(out);
+        "\n" + totalkeystext + ansi::cyan + "6" + ansi::normal + " 打鍵,\n" +
+        totalsecondstext + ansi::cyan + "0" + ansi::normal + " 秒.\n\n");
+    EXPECT_NE(fromsjis(out.output).find(summary), std::string::npos) << describe(out);
 }
 
 // -0 a and -x a: the chart and no pass; the summary is its newline alone.
@@ -289,9 +297,9 @@ TEST_F(runtest, nopass)
     for (const char *count : {"-0", "-x"}) {
         ptyresult out = run({count, "a"}, "");
         EXPECT_EQ(out.status, 0) << describe(out);
-        EXPECT_NE(out.output.find("1st ("), std::string::npos) << count;
-        EXPECT_EQ(out.output.find(prompt), std::string::npos) << count;
-        EXPECT_EQ(out.output.find(totalkeystext), std::string::npos) << count;
+        EXPECT_NE(out.output.find("1st ("), std::string::npos) << count << "\n" << describe(out);
+        EXPECT_EQ(out.output.find(prompt), std::string::npos) << count << "\n" << describe(out);
+        EXPECT_EQ(fromsjis(out.output).find(totalkeystext), std::string::npos) << count << "\n" << describe(out);
     }
 }
 
@@ -301,8 +309,8 @@ TEST_F(runtest, emptyanswer)
     ptyresult out = run({"a"}, "\r\r" + l1keys + "\r" + l2keys + "\r");
     ASSERT_EQ(out.status, 0) << describe(out);
     EXPECT_NE(out.output.find(modelstart + l1 + "\r\n" + answerat + "?\r\n" + modelstart + l1 + "\r\n"),
-              std::string::npos);
-    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l1, l2}));
+              std::string::npos) << describe(out);
+    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l1, l2})) << describe(out);
     expectconsistent(out.output, 6, 0);
 }
 
@@ -313,9 +321,9 @@ TEST_F(runtest, ctrlc)
     std::string one = pass("\r", {l1keys, l2keys});
     ptyresult out = run({"-3", "a"}, "\r" + l1keys + "\r" + "q\x03" + one + one);
     ASSERT_EQ(out.status, 0) << describe(out);
-    EXPECT_EQ(headers(out.output).size(), 3u);
-    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, l1, l2, l1, l2}));
-    EXPECT_EQ(count(out.output, errorratetext + yellow + " 0.0 "), 3u);
+    EXPECT_EQ(headers(out.output).size(), 3u) << describe(out);
+    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, l1, l2, l1, l2})) << describe(out);
+    EXPECT_EQ(count(fromsjis(out.output), errorratetext + yellow + " 0.0 "), 3u) << describe(out);
     expectconsistent(out.output, 16, 0);
 }
 
@@ -326,9 +334,9 @@ TEST_F(runtest, blankoptions)
     ptyresult out = run({"-s", "-c", "a"}, "x\x03 " + l1keys + " " + l2keys + "\r");
     ASSERT_EQ(out.status, 0) << describe(out);
     EXPECT_NE(out.output.find(modelstart + l1 + "\r\n" + "    " + answerat + cyan + l1),
-              std::string::npos);
+              std::string::npos) << describe(out);
     EXPECT_NE(out.output.find(modelstart + l2 + "\r\n" + "  " + answerat + cyan + l2),
-              std::string::npos);
+              std::string::npos) << describe(out);
     expectconsistent(out.output, 6, 0);
 }
 
@@ -347,10 +355,9 @@ TEST_F(runtest, overflow)
         ptyresult out = run({"a"}, "\r" + std::string(127, 'q') + "\r", false, t.term);
         EXPECT_EQ(out.status, 1) << describe(out);
         std::string message = crlf(t.workrow + t.yellow + std::string(126, 'q') + "\n" + t.normal +
-                                   "\n\x88\xea\x8ds\x82\xcd " + t.yellow + "126 " + t.normal +
-                                   "\x83X\x83g\x83\x8d\x81[\x83N\x82\xdc\x82\xc5\x82\xc5\x82\xb7.\n");
-        EXPECT_NE(out.output.find(message), std::string::npos) << describe(out);
-        EXPECT_EQ(out.output.find(summaryhead), std::string::npos);
+                                   "\n一行は " + t.yellow + "126 " + t.normal + "ストロークまでです.\n");
+        EXPECT_NE(fromsjis(out.output).find(message), std::string::npos) << describe(out);
+        EXPECT_EQ(fromsjis(out.output).find(summaryhead), std::string::npos) << describe(out);
         EXPECT_TRUE(sameterm(out.before, out.after));
     }
 }
@@ -360,9 +367,9 @@ TEST_F(runtest, twolessons)
 {
     ptyresult out = run({"a", "b"}, pass("\r", {l1keys, l2keys}) + pass("\r", {m1keys, m2keys}));
     ASSERT_EQ(out.status, 0) << describe(out);
-    EXPECT_EQ(count(out.output, "1st ("), 2u);
-    EXPECT_EQ(headers(out.output), (std::vector<std::string>{header("a"), header("b")}));
-    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, m1, m2}));
+    EXPECT_EQ(count(out.output, "1st ("), 2u) << describe(out);
+    EXPECT_EQ(headers(out.output), (std::vector<std::string>{header("a"), header("b")})) << describe(out);
+    EXPECT_EQ(models(out.output), (std::vector<std::string>{l1, l2, m1, m2})) << describe(out);
     expectconsistent(out.output, 12, 0);
 }
 
@@ -372,19 +379,16 @@ TEST_F(runtest, missingsecond)
 {
     ptyresult out = run({"a", "nosuch"}, pass("\r", {l1keys, l2keys}), false, noterm);
     EXPECT_EQ(out.status, 1) << describe(out);
-    EXPECT_EQ(count(out.output, errorratetext + ansi::yellow), 1u);
-    // テキスト "nosuch"を見つけることができませんでした.
-    EXPECT_NE(out.output.find("\x83" "e\x83L\x83X\x83g \"nosuch\"\x82\xf0\x8c\xa9\x82\xc2\x82\xaf\x82\xe9"
-                              "\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
-                              "\x82\xb5\x82\xbd.\r\n"),
+    EXPECT_EQ(count(fromsjis(out.output), errorratetext + ansi::yellow), 1u) << describe(out);
+    EXPECT_NE(fromsjis(out.output).find("テキスト \"nosuch\"を見つけることができませんでした.\r\n"),
               std::string::npos)
         << describe(out);
-    EXPECT_EQ(out.output.find(summaryhead), std::string::npos);
-    EXPECT_EQ(out.output.find(totalkeystext), std::string::npos);
+    EXPECT_EQ(fromsjis(out.output).find(summaryhead), std::string::npos) << describe(out);
+    EXPECT_EQ(fromsjis(out.output).find(totalkeystext), std::string::npos) << describe(out);
     // The message stands below the last report, whose error rate it leaves
     // readable.
     std::vector<std::string> screen = screenof(out.output);
-    EXPECT_EQ(screen[20].rfind(errorratetext, 0), 0u) << screen[20];
+    EXPECT_EQ(fromsjis(screen[20]).rfind(errorratetext, 0), 0u) << fromsjis(screen[20]);
     EXPECT_EQ(screen[21].rfind("`", 0), 0u) << screen[21];
 }
 
@@ -399,10 +403,10 @@ TEST_F(runtest, shuffle)
     for (int round = 0; round < 2; round++) {
         ptyresult out = run({"-shuffle", "-3", "a", "b", "a"}, typed, true);
         ASSERT_EQ(out.status, 0) << describe(out);
-        EXPECT_EQ(headers(out.output), (std::vector<std::string>{header("shuffled")}));
-        EXPECT_EQ(models(out.output), (std::vector<std::string>{m2, l1, m1, l1, l2, l2}));
-        EXPECT_EQ(count(out.output, "1st ("), 1u);
-        EXPECT_EQ(figure(out.output, totalkeystext), "18");
+        EXPECT_EQ(headers(out.output), (std::vector<std::string>{header("shuffled")})) << describe(out);
+        EXPECT_EQ(models(out.output), (std::vector<std::string>{m2, l1, m1, l1, l2, l2})) << describe(out);
+        EXPECT_EQ(count(out.output, "1st ("), 1u) << describe(out);
+        EXPECT_EQ(figure(fromsjis(out.output), totalkeystext), "18") << describe(out);
     }
 }
 

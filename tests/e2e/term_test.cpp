@@ -139,7 +139,7 @@ TEST(term, endofinput)
 // its end.
 TEST(term, nonblockinginput)
 {
-    ptyrun r = probe({waitfor("ready"), [] { ptystep s; s.pausems = 300; s.keys = "q"; return s; }()});
+    ptyrun r = probe({waitfor("ready"), [] { ptystep s; s.waitasleep = true; s.keys = "q"; return s; }()});
     r.path = "/usr/bin/python3";
     r.args = {"-c", "import os,fcntl; fcntl.fcntl(0, fcntl.F_SETFL, os.O_NONBLOCK); "
                     "os.execv('" TERMPROBE_BIN "', ['termprobe'])"};
@@ -217,7 +217,7 @@ TEST(term, noscrollregion)
     r.env["TERM"] = "vt52";
     ptyresult out = runpty(r);
     EXPECT_EQ(out.status, 0) << describe(out);
-    EXPECT_EQ(out.output, "rows 17 21\r\nready\r\nkey 114\r\nregion\r\nkey 113\r\n");
+    EXPECT_EQ(out.output, "rows 17 21\r\nready\r\nkey 114\r\nregion\r\nkey 113\r\n") << describe(out);
 }
 
 // The Shift_JIS output reaches a UTF-8 or EUC-JP terminal in its charset,

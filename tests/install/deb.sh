@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the Debian package from a build configured for /usr, unpacks it,
+# Builds the Debian package as the README says (a build of its own for
+# /usr without the tests, the programs, then cpack), unpacks it,
 # and checks its files, the library directory compiled into varku and
 # the libraries it depends on; then lintian, which must find no error and
 # no warning.
@@ -9,7 +10,7 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work/root"
 cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX=/usr -DVARKU_TESTS=OFF >/dev/null
-cmake --build "$work/build" -j"$(nproc)" >/dev/null
+cmake --build "$work/build" -j"$(nproc)" --target programs >/dev/null
 (cd "$work/build" && cpack -G DEB >/dev/null)
 deb=$(ls "$work"/build/varku_*.deb)
 dpkg-deb -x "$deb" "$work/root"

@@ -11,4 +11,22 @@ for page in "$src"/man/*.1; do
     fi
 done
 ls "$src"/man/varku.1 "$src"/man/varku-mkbook.1 "$src"/man/varku-stats.1 "$src"/man/varku-next.1 >/dev/null || status=1
+# Each page's SEE ALSO names the pages of all the other programs.
+for page in "$src"/man/*.1; do
+    seealso=$(sed -n '/^\.SH "SEE ALSO"/,$p' "$page" | sed 's/\\-/-/g')
+    for other in "$src"/man/*.1; do
+        [ "$other" = "$page" ] && continue
+        name=$(basename "$other" .1)
+        case "$seealso" in
+            *".BR $name (1)"*) ;;
+            *) echo "$page: SEE ALSO lacks $name(1)"; status=1 ;;
+        esac
+    done
+done
+# Each page's title line names the version that CMakeLists.txt sets.
+version=$(sed -n 's/^project(varku VERSION \([^ ]*\) .*/\1/p' "$src/CMakeLists.txt")
+[ -n "$version" ] || { echo "no version in CMakeLists.txt"; status=1; }
+for page in "$src"/man/*.1; do
+    head -1 "$page" | grep -q "\"varku $version\"" || { echo "$page: not the version $version"; status=1; }
+done
 exit $status

@@ -8,9 +8,12 @@
 #include "drill/drill.h"
 #include "log/logread.h"
 #include "varkustats/varkustats.h"
+#include "support/cstrings.h"
 #include "support/fakeconsole.h"
+#include "chart/chart.h"
 #include "table/table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -26,12 +29,6 @@
 
 namespace {
 
-#ifdef VARKU_DVORAK
-const char layoutname[] = "dvorak";
-#else
-const char layoutname[] = "qwerty";
-#endif
-
 std::vector<std::string> lines(const std::string &s)
 {
     std::vector<std::string> v;
@@ -42,6 +39,15 @@ std::vector<std::string> lines(const std::string &s)
 }
 
 using pairs = std::vector<std::int16_t>;
+
+// Field i (from 0) of a tab-separated record.
+std::string field(const std::string &rec, int i)
+{
+    std::size_t at = 0;
+    for (int k = 0; k < i; k++)
+        at = rec.find('\t', at) + 1;
+    return rec.substr(at, rec.find('\t', at) - at);
+}
 
 class practicelog : public ::testing::Test {
 protected:
@@ -70,26 +76,63 @@ protected:
     }
 };
 
+// The records of a run, on every layout: the header and the run name the
+// layout, and a line gives each character's marks and each key's time.
 TEST_F(practicelog, recordsarewrittenexactly)
 {
-    ASSERT_EQ(fatalstatus([] { logopen(); }), -1);
-    logpassbegin("my\tlesson", 2, 3);
-    // model 漢字, answer ab x d: the first character typed whole
-    std::string model = keys({10, 11, 12, 13});
-    std::string answer = keys({10, 11}) + "x" + keys({13});
-    logline(model.c_str(), answer.c_str(), pairs{0}, 1, 2, 1534);
-    logpassend(true, 4, 1, 2);
-    EXPECT_EQ(fakeoutput(), "") << "the log never writes to the screen";
+    eachlayout([&] {
+        std::system(("rm -f " + path).c_str());
+        ASSERT_EQ(fatalstatus([] { logopen(); }), -1);
+        logpassbegin("my\tlesson", 2, 3);
+        // model 漢字, answer ab x d: the first character typed whole, the
+        // second shown by Ctrl-]
+        std::string model = keys({10, 11, 12, 13});
+        std::string answer = keys({10, 11}) + "x" + keys({13});
+        const std::int32_t times[] = {812, 1034, 1400, 1534};
+        logline(model.c_str(), answer.c_str(), pairs{0}, pairs{1}, times, 1, 2, 1534);
+        logpassend(true, 4, 1, 2);
+        EXPECT_EQ(fakeoutput(), "") << "the log never writes to the screen";
 
-    std::vector<std::string> got = lines(slurp(path));
-    std::vector<std::string> want = {
-        std::string("varku-log\t1\t") + layoutname,
-        "R\t1766200000\t" + run + "\t" + layoutname + "\t" + keylayout + "\t3.99999",
-        "L\t1766200000\t" + run + "\tmy\\x09lesson\t\xe6\xbc\xa2\xe5\xad\x97\t" + model + "\t" +
-            answer + "\t1\t2\t1534\t10",
-        "P\t1766200000\t" + run + "\tmy\\x09lesson\t2\t3\t4\t1\t2\t1",
+        std::vector<std::string> got = lines(slurp(path));
+        std::vector<std::string> want = {
+            std::string("varku-log\t2\t") + layoutinuse->name,
+            "R\t1766200000\t" + run + "\t" + layoutinuse->name + "\t" + keylayout + "\t" + version,
+            "L\t1766200000\t" + run + "\tmy\\x09lesson\t\xe6\xbc\xa2\xe5\xad\x97\t" + model + "\t" +
+                answer + "\t1\t2\t1534\t10\t01\t812,1034,1400,1534",
+            "P\t1766200000\t" + run + "\tmy\\x09lesson\t2\t3\t4\t1\t2\t1",
+        };
+        EXPECT_EQ(got, want);
+    });
+}
+
+// HINTED has a 1 for every pair given, as WHOLE does; TIMES one number per
+// byte of KEYS, none for an empty answer, and never falling even where the
+// times given do.
+TEST_F(practicelog, hintsandtimesfollowthekeys)
+{
+    static const struct {
+        pairs hinted;
+        std::vector<std::int32_t> times;
+        const char *answer, *hintfield, *timesfield;
+    } rows[] = {
+        {{}, {}, "", "00", ""},
+        {{0, 1}, {}, "", "11", ""},                       // hints for an empty try kept
+        {{1}, {7}, "a", "01", "7"},
+        {{2, -1, 40}, {3, 3, 9}, "abc", "00", "3,3,9"},   // pairs past the line passed over
+        {{}, {0, 2147483647}, "ab", "00", "0,2147483647"},
+        {{}, {50, 40, 60}, "abc", "00", "50,50,60"},      // a clock that went back
     };
-    EXPECT_EQ(got, want);
+    std::string model = keys({10, 11, 12, 13});
+    for (const auto &r : rows) {
+        logopen();
+        logline(model.c_str(), r.answer, {}, r.hinted, r.times, 0, 0, 0);
+        std::vector<std::string> got = lines(slurp(path));
+        std::string last = got.back();
+        SCOPED_TRACE(last);
+        EXPECT_EQ(std::count(last.begin(), last.end(), '\t'), 12);
+        EXPECT_EQ(field(last, 11), r.hintfield);
+        EXPECT_EQ(field(last, 12), r.timesfield);
+    }
 }
 
 TEST_F(practicelog, fieldsareescapedandkeepthemodelcharacters)
@@ -99,11 +142,12 @@ TEST_F(practicelog, fieldsareescapedandkeepthemodelcharacters)
     // 表, then two bytes that are no keys, then a lone last byte
     std::string model = keys({14, 15}) + "A!" + "Z";
     std::string answer = std::string("\x1b\xff\\\n\x7f") + keys({14, 15});
-    logline(model.c_str(), answer.c_str(), {}, 0, 0, 0);
+    const std::int32_t times[] = {5, 5, 90, 91, 200, 201, 202};
+    logline(model.c_str(), answer.c_str(), {}, pairs{2}, times, 0, 0, 0);
     std::vector<std::string> got = lines(slurp(path));
     ASSERT_EQ(got.size(), 3u);
     std::string want = "L\t1766200000\t" + run + "\t\xe6\xbc\xa2\\x5cx\t\xe8\xa1\xa8" "A!Z\t" +
-                       model + "\t\\x1b\\xff\\x5c\\x0a\\x7f" + keys({14, 15}) + "\t0\t0\t0\t000";
+                       model + "\t\\x1b\\xff\\x5c\\x0a\\x7f" + keys({14, 15}) + "\t0\t0\t0\t000\t001\t5,5,90,91,200,201,202";
     EXPECT_EQ(got[2], want);
 }
 
@@ -163,10 +207,10 @@ TEST_F(practicelog, wholecharactersarethepairsgiven)
     std::string model = keys({10, 11, 12, 13});
     for (const auto &r : rows) {
         logopen();
-        logline(model.c_str(), "", r.whole, 0, 0, 0);
+        logline(model.c_str(), "", r.whole, {}, {}, 0, 0, 0);
         std::vector<std::string> got = lines(slurp(path));
         std::string last = got.back();
-        EXPECT_EQ(last.substr(last.rfind('\t') + 1), r.field);
+        EXPECT_EQ(field(last, 10), r.field);
     }
 }
 
@@ -193,10 +237,10 @@ TEST_F(practicelog, wholecharactersfollowthealignment)
         align(model.c_str(), model.c_str());
         align(model.c_str(), answer.c_str());
         logline(model.c_str(), answer.c_str(),
-                {wholekanji.modelpair.data(), static_cast<std::size_t>(wholekanji.count)}, 0, 0, 0);
+                {wholekanji.modelpair.data(), static_cast<std::size_t>(wholekanji.count)}, {}, {}, 0, 0, 0);
         std::vector<std::string> got = lines(slurp(path));
         std::string last = got.back();
-        EXPECT_EQ(last.substr(last.rfind('\t') + 1), r.whole) << answer;
+        EXPECT_EQ(field(last, 10), r.whole) << answer;
     }
     fakeoutput();
 }
@@ -234,7 +278,7 @@ TEST_F(practicelog, withoutvarkulognofileistouched)
             setenv("VARKULOG", value, 1);
         EXPECT_EQ(fatalstatus([] { logopen(); }), -1);
         logpassbegin("x", 1, 1);
-        logline("ab", "ab", {}, 0, 0, 0);
+        logline("ab", "ab", {}, {}, {}, 0, 0, 0);
         logpassend(false, 0, 0, 0);
         EXPECT_EQ(fakeoutput(), "");
     }
@@ -264,7 +308,7 @@ TEST_F(practicelog, alogthatcannotbekeptendstherun)
         std::string out = fakeoutput();
         EXPECT_NE(out.find(r.message), std::string::npos) << out;
         // the run ends, and nothing later writes to a log that failed
-        logline("ab", "ab", {}, 0, 0, 0);
+        logline("ab", "ab", {}, {}, {}, 0, 0, 0);
     }
     if (geteuid() != 0) {
         setenv("VARKULOG", path.c_str(), 1);
@@ -290,7 +334,7 @@ TEST_F(practicelog, afulldiskendstherunandthenextrunmendsthetornrecord)
         struct rlimit lim = old;
         lim.rlim_cur = static_cast<rlim_t>(sb.st_size) + room;
         setrlimit(RLIMIT_FSIZE, &lim);
-        int status = fatalstatus([] { logline("ab", "ab", {}, 0, 0, 0); });
+        int status = fatalstatus([] { logline("ab", "ab", {}, {}, {}, 0, 0, 0); });
         setrlimit(RLIMIT_FSIZE, &old);
         EXPECT_EQ(status, 1) << room;
         std::string out = fakeoutput();
@@ -336,7 +380,7 @@ TEST_F(practicelog, runsappendingatoncenevermixtheirlines)
                 logopen();
                 logpassbegin("together", 1, 1);
                 for (int i = 0; i < perrun; i++)
-                    logline(model.c_str(), model.c_str(), {}, 0, 0, i);
+                    logline(model.c_str(), model.c_str(), {}, {}, {}, 0, 0, i);
             });
             _exit(status == -1 ? 0 : 1);
         }
@@ -351,7 +395,7 @@ TEST_F(practicelog, runsappendingatoncenevermixtheirlines)
     }
     std::vector<std::string> got = lines(slurp(path));
     ASSERT_EQ(got.size(), 1u + runs * (1 + perrun));
-    EXPECT_EQ(got[0], std::string("varku-log\t1\t") + layoutname);
+    EXPECT_EQ(got[0], std::string("varku-log\t2\t") + layoutinuse->name);
     std::map<std::string, int> perid;
     for (std::size_t i = 1; i < got.size(); i++) {
         ASSERT_GT(got[i].size(), 2u);
@@ -380,7 +424,8 @@ TEST_F(practicelog, statsreadswhatthelogwrites)
     logopen();
     logpassbegin("l", 1, 1);
     std::string model = keys({10, 11}) + "A!" + keys({14, 15, 16, 17});
-    logline(model.c_str(), model.c_str(), pairs{0}, 0, 1, 3000);
+    const std::int32_t times[] = {400, 900, 1000, 1100, 1500, 1600, 2000, 2900};
+    logline(model.c_str(), model.c_str(), pairs{0}, pairs{2}, times, 0, 1, 3000);
     logpassend(false, static_cast<std::int32_t>(model.size()), 0, 0);
 
     int fd = open(path.c_str(), O_RDONLY);
@@ -402,4 +447,51 @@ TEST_F(practicelog, statsreadswhatthelogwrites)
     EXPECT_EQ(st.layout, keylayout);
 }
 
+// A drilled line: Ctrl-] marks the character it showed, and each stored
+// key has its time from the model shown; a stop of 30 seconds before the
+// third key is not charged to it, nor is the empty try before.
+TEST_F(practicelog, adrilledlinelogsitshintsandkeytimes)
+{
+    logopen();
+    logpassbegin("l", 1, 1);
+    chartshown(nullptr);
+    std::string model = keys({10, 11, 12, 13});
+    cstrings lesson({model});
+    fakeclock(1766200000, 1);               // each key read takes a second
+    fakeheld(0, 0);
+    // an empty try that asks for 漢; then 漢's first stroke, and two presses
+    // between its strokes, which show 漢 (the character reached) and 字;
+    // the screen lost after a stop before the third key
+    std::string typed = "\x1d\r" + keys({10}) + "\x1d\x1d" + keys({11, 12, 13}) + "\r";
+    fakekeys(typed);
+    fakelost(6, 30);
+    drill(lesson.get());
+    fakeheld(0, 0);
+    fakeoutput();
+    std::string last = lines(slurp(path)).back();
+    EXPECT_EQ(field(last, 6), model);
+    EXPECT_EQ(field(last, 10), "11");
+    EXPECT_EQ(field(last, 11), "11");
+    EXPECT_EQ(field(last, 12), "1000,4000,5000,6000");
+    EXPECT_EQ(field(last, 9), "7000") << "the line's time leaves the stop out too";
+}
+
 }  // namespace
+
+// The clock's 64 bits reach the log: a run in 2040 records its time, and
+// names its run by it, without wrapping below zero.
+TEST_F(practicelog, timespast2038)
+{
+    fakeclock(2208988800);
+    logopen();
+    logpassbegin("a", 1, 1);
+    std::string model = keys({10, 11});
+    logline(model.c_str(), model.c_str(), pairs{0}, {}, {}, 0, 1, 900);
+    logpassend(false, 2, 0, 1);
+    std::vector<std::string> got = lines(slurp(path));
+    ASSERT_EQ(got.size(), 4u);
+    std::string run2040 = "2208988800." + std::to_string(getpid());
+    EXPECT_EQ(got[1].substr(0, 2 + 10 + 1 + run2040.size()), "R\t2208988800\t" + run2040);
+    EXPECT_EQ(got[2].substr(0, 2 + 10 + 1 + run2040.size()), "L\t2208988800\t" + run2040);
+    EXPECT_EQ(got[3].substr(0, 2 + 10 + 1 + run2040.size()), "P\t2208988800\t" + run2040);
+}

@@ -6,6 +6,7 @@
 #include "support/text.h"
 
 #include <cstdlib>
+#include <iconv.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -81,6 +82,46 @@ TEST_F(coursetest, thebookisreadasvarkureadsit)
 
     // The log names characters by code point; every cell has its own.
     EXPECT_EQ(crs.code[static_cast<std::size_t>(cellof(0, 0))], 0x9662u) << "Shift_JIS 0x8940";
+}
+
+std::string toutf8(const std::string &sjis)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    std::string out(sjis.size() * 3, '\0');
+    char *in = const_cast<char *>(sjis.data()), *to = out.data();
+    std::size_t inleft = sjis.size(), outleft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inleft, &to, &outleft), static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - outleft);
+    return out;
+}
+
+// An editor of today saves the book in UTF-8: it reads as the same course,
+// cut into the same pieces as varku cuts what it converts.
+TEST_F(coursetest, abookinutf8isthesamecourse)
+{
+    std::string a = kanji(25, 20), b = kanji(26, 21), c = kanji(27, 22), d = kanji(28, 23), longline;
+    for (int i = 0; i < 70; i++)
+        longline += i % 2 == 0 ? a : c;
+    const std::string book = "# the course\nLesson 1:RL\n-- title\n" + a + b + "\n" + c + "  " + d +
+                             "\nLesson 2:LR\n-- title\n" + longline + "\nLesson 3:LL\n-- title\n";
+    course sjis, utf8;
+    std::string err;
+    writefile(dir + "/OKKRATXT", book);
+    ASSERT_TRUE(readcourse(sjis, "", err)) << err;
+    writefile(dir + "/OKKRATXT", "\xef\xbb\xbf" + toutf8(book));
+    ASSERT_TRUE(readcourse(utf8, "", err)) << err;
+    ASSERT_EQ(utf8.lessons.size(), 3u);
+    for (std::size_t i = 0; i < 3; i++) {
+        const courselesson &x = sjis.lessons[i], &y = utf8.lessons[i];
+        EXPECT_EQ(y.name, x.name);
+        EXPECT_EQ(std::string(y.hands, 2), std::string(x.hands, 2));
+        EXPECT_EQ(y.lines, x.lines) << x.name;
+        EXPECT_EQ(y.linecells, x.linecells) << x.name;
+        EXPECT_EQ(y.cells, x.cells) << x.name;
+    }
+    EXPECT_EQ(utf8.lessons[0].cells.size(), 4u);
+    EXPECT_EQ(utf8.lessons[1].lines.size(), 2u) << "63 characters a piece";
 }
 
 TEST_F(coursetest, themissingpiecesaresaid)

@@ -24,9 +24,8 @@
 
 namespace {
 
-// レッスンの行が多すぎます. 行は全部で <yellow>999<n> 行までです.\n
-const std::string toomany =
-    sjis("レッスンの行が多すぎます. 行は全部で ") + "<yellow>999<n>" + sjis(" 行までです.\n");
+// The messages as UTF-8, which the output is read as.
+const std::string toomany = "レッスンの行が多すぎます. 行は全部で <yellow>999<n> 行までです.\n";
 
 // The output from the move to the work row on: the message itself, after
 // whatever the lesson search deleted below the chart.
@@ -34,13 +33,12 @@ std::string message()
 {
     std::string out = fakeoutput();
     std::size_t at = out.find("<21,0>");
-    return at == std::string::npos ? out : out.substr(at + 6);
+    return fromsjis(at == std::string::npos ? out : out.substr(at + 6));
 }
 
 std::string missing(const std::string &lib, const std::string &name)
 {
-    return sjis("`") + lib + sjis("'を検索しましたが, \n") +
-           sjis("テキスト \"") + name + sjis("\"を見つけることができませんでした.\n");
+    return "`" + lib + "'を検索しましたが, \nテキスト \"" + name + "\"を見つけることができませんでした.\n";
 }
 
 // A file of size bytes made of chunk over and over, written a block at a
@@ -165,9 +163,9 @@ TEST_F(badinputtest, varkuoffivekilobytes)
     envvar term("TERM", nullptr);
     char name[] = "varku";
     char *argv[] = {name, nullptr};
-    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv); }), 1);
-    std::string out = fakeoutput();
-    EXPECT_NE(out.find(sjis("Zekinテーブルが見つかりません. \n")), std::string::npos);
+    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv, layoutinuse->name); }), 1);
+    std::string out = fromsjis(fakeoutput());
+    EXPECT_NE(out.find("Zekinテーブルが見つかりません. \n"), std::string::npos) << out;
     EXPECT_NE(out.find("\"" + big + "\""), std::string::npos);
     tokenterm();
     libdir = big.c_str();
@@ -196,15 +194,15 @@ TEST_F(badinputtest, tenthousandarguments)
         std::string out;
     };
     const argrow rows[] = {
-        {"names", "a", sjis("テキストは最大") + "<yellow>20<n>" + sjis("個までです.")},
-        {"counts and names", "-3", sjis("テキストは最大") + "<yellow>20<n>" + sjis("個までです.")},
+        {"names", "a", "テキストは最大<yellow>20<n>個までです."},
+        {"counts and names", "-3", "テキストは最大<yellow>20<n>個までです."},
         {"options", "-c", ""},
     };
     for (const argrow &r : rows) {
         SCOPED_TRACE(r.what);
         cstrings argv(std::vector<std::string>(10001, r.word));
         EXPECT_EQ(fatalstatus([&] { readargs(argv.count(), argv.get()); }), 1);
-        EXPECT_EQ(fakeoutput(), r.out);
+        EXPECT_EQ(fromsjis(fakeoutput()), r.out);
     }
     blankecho = 0;
     lessonlist.fill(lessonspec{nullptr, 0});

@@ -87,7 +87,7 @@ TEST_F(badtabletest, unreadabletableisnotfound)
     chmod("zekin.tbl", 0);
     loaded l = load();
     EXPECT_EQ(l.status, 1);
-    EXPECT_EQ(l.out.find(sjis("Zekinテーブルが見つかりません. \n")), 0u);
+    EXPECT_EQ(fromsjis(l.out).find("Zekinテーブルが見つかりません. \n"), 0u) << fromsjis(l.out);
 }
 
 // A table that opens but whose reads fail reads as empty: the first data
@@ -112,7 +112,8 @@ TEST_F(badtabletest, binaryandnulbytes)
             b = static_cast<char>(gen());
         loaded l = load(bytes);
         EXPECT_EQ(l.status, 1) << size;
-        EXPECT_NE(l.out.find(sjis("Zekin表の漢字コードを再確認して下さい.\n")), std::string::npos);
+        EXPECT_NE(fromsjis(l.out).find("Zekin表の漢字コードを再確認して下さい.\n"), std::string::npos)
+            << fromsjis(l.out);
     }
     loaded nuls = load(std::string(1u << 16, '\0'));
     EXPECT_EQ(nuls.status, 1);

@@ -7,6 +7,7 @@
 #include "base/base.h"
 #include "drill/drill.h"
 #include "driver/driver.h"
+#include "table/table.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "term/term.h"
@@ -97,7 +98,7 @@ protected:
         fakewindow(0, 0);
         fakekeys("");
         unsetenv("TERM");
-        initterm();
+        initterm(17);
         tokenterm();
         fakeoutput();
         libdir = oldlibdir;
@@ -112,15 +113,15 @@ protected:
     {
         cstrings argv({"varku", "-h"});
         fakekeys("");
-        int status = fatalstatus([&] { varkumain(argv.count(), argv.get()); });
+        int status = fatalstatus([&] { varkumain(argv.count(), argv.get(), layoutinuse->name); });
         EXPECT_EQ(status, 1);
         return fakeoutput();
     }
     static std::string refusal()
     {
-        return std::string(GREEN) + " varku : Zekin Trainer  version 3.99999\n\n" + NORMAL +
-               sjis("画面が小さすぎます. ") + YELLOW + "80" + NORMAL + sjis("桁, ") + YELLOW + "24" +
-               NORMAL + sjis("行以上の画面で起動して下さい.\n");
+        return std::string(GREEN) + " varku : Zekin Trainer  version " + version + "\n\n" + NORMAL +
+               "画面が小さすぎます. " + YELLOW + "80" + NORMAL + "桁, " + YELLOW + "24" + NORMAL +
+               "行以上の画面で起動して下さい.\n";
     }
 };
 
@@ -178,11 +179,11 @@ TEST_F(windowtest, toosmallisrefusedbeforeanythingisdrawn)
         fakewindow(c.lines, c.columns);
         std::string out = run();
         if (c.refused) {
-            EXPECT_EQ(out, refusal());
+            EXPECT_EQ(fromsjis(out), refusal());
         } else {
             // The help's first page: the example chart and its text.
             EXPECT_GT(out.size(), 2000u);
-            EXPECT_EQ(out.find(sjis("画面が小さすぎます")), std::string::npos);
+            EXPECT_EQ(fromsjis(out).find("画面が小さすぎます"), std::string::npos) << fromsjis(out);
         }
     }
 }
@@ -193,10 +194,10 @@ TEST_F(windowtest, usagebannerinanywindow)
     fakewindow(5, 20);
     char name[] = "varku";
     char *argv[] = {name, nullptr};
-    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv); }), 1);
+    EXPECT_EQ(fatalstatus([&] { varkumain(1, argv, layoutinuse->name); }), 1);
     std::string out = fakeoutput();
-    EXPECT_NE(out.find("varku Version 3.99999"), std::string::npos);
-    EXPECT_EQ(out.find(sjis("画面が小さすぎます")), std::string::npos);
+    EXPECT_NE(out.find(std::string("varku Version ") + version), std::string::npos) << out;
+    EXPECT_EQ(fromsjis(out).find("画面が小さすぎます"), std::string::npos) << fromsjis(out);
 }
 
 } // namespace

@@ -11,7 +11,8 @@ static std::string keys;
 static std::size_t keyat;
 static std::string captured;
 static std::string undo;
-static std::int32_t clocknow, clockstep;
+static std::int64_t clocknow;
+static std::int32_t clockstep;
 static std::int64_t millisnow;
 static int winlines, wincolumns;
 struct lostevent {
@@ -20,7 +21,7 @@ struct lostevent {
 };
 static std::vector<lostevent> lostat;
 static bool lostnow;
-static std::int32_t heldsec;
+static std::int64_t heldsec;
 static std::int64_t heldms;
 
 void fakekeys(const std::string &k)
@@ -36,7 +37,7 @@ void fakelost(std::size_t before, std::int32_t stopped)
     lostat.push_back({before, stopped});
 }
 
-void fakeheld(std::int32_t seconds, std::int64_t millis)
+void fakeheld(std::int64_t seconds, std::int64_t millis)
 {
     heldsec = seconds;
     heldms = millis;
@@ -50,7 +51,7 @@ std::string fakeoutput()
     return out;
 }
 
-void fakeclock(std::int32_t now, std::int32_t step)
+void fakeclock(std::int64_t now, std::int32_t step)
 {
     clocknow = now;
     clockstep = step;
@@ -123,7 +124,7 @@ int conread()
     return static_cast<unsigned char>(keys[keyat++]);
 }
 
-std::int32_t conclock()
+std::int64_t conclock()
 {
     return clocknow;
 }

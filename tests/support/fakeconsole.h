@@ -18,12 +18,12 @@ void fakekeys(const std::string &keys);
 // (the clocks and the time held move on by it).
 void fakelost(std::size_t before, std::int32_t stopped = 0);
 // What conheld reports.
-void fakeheld(std::int32_t seconds, std::int64_t millis);
+void fakeheld(std::int64_t seconds, std::int64_t millis);
 // Everything written since the last call (flushed first), then cleared.
 std::string fakeoutput();
 // The clock: conclock returns the time, which advances by step seconds at
 // every key read.
-void fakeclock(std::int32_t now, std::int32_t step = 0);
+void fakeclock(std::int64_t now, std::int32_t step = 0);
 // Runs f and returns the status it ended the program with, or -1 when it
 // returned normally.
 int fatalstatus(const std::function<void()> &f);

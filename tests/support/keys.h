@@ -4,6 +4,8 @@
 
 #include "table/table.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 
@@ -34,4 +36,16 @@ inline void setcell(int first, int second, const std::string &sjis)
 {
     showtab[first][second][0] = static_cast<unsigned char>(sjis[0]);
     showtab[first][second][1] = static_cast<unsigned char>(sjis.size() > 1 ? sjis[1] : '\0');
+}
+
+// Runs a test body once on every key layout, the layout's name in every
+// failure, and leaves the first layout in use afterwards.
+template <typename F> void eachlayout(F body)
+{
+    for (std::size_t i = 0; i < nkeylayouts; i++) {
+        SCOPED_TRACE(keylayouts[i].name);
+        uselayout(keylayouts[i]);
+        body();
+    }
+    uselayout(keylayouts[0]);
 }

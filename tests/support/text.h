@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <iconv.h>
+#include <optional>
 #include <string>
 
 // Writes bytes as the whole of the file at path, making its directories;
@@ -48,4 +51,65 @@ inline std::size_t count(const std::string &text, const std::string &what)
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         n++;
     return n;
+}
+
+// Text converted between two encodings by the C library; nullopt when a
+// character has no place in the target.
+inline std::optional<std::string> convert(const std::string &s, const char *from, const char *to)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string in = s, out(s.size() * 4 + 4, '\0');
+    char *ip = in.data(), *op = out.data();
+    std::size_t il = in.size(), ol = out.size();
+    std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    out.resize(out.size() - ol);
+    return out;
+}
+
+// The Shift_JIS bytes of readable UTF-8 text.
+inline std::string sjis(const std::string &utf8)
+{
+    return convert(utf8, "UTF-8", "CP932").value_or("<no cp932>");
+}
+
+// The program's Shift_JIS (CP932) output as UTF-8, to compare with
+// readable text: a failed comparison then shows the text, not its bytes.
+// ASCII, escape sequences included, is left as it is; a byte that starts
+// no character shows as \xNN, so that it cannot pass for one.
+inline std::string fromsjis(const std::string &bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return bytes;
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out += bytes[i++];
+            continue;
+        }
+        bool lead = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+        std::size_t len = lead && i + 1 < bytes.size() ? 2 : 1;
+        char in[2] = {bytes[i], len == 2 ? bytes[i + 1] : '\0'};
+        char buf[8];
+        char *ip = in, *op = buf;
+        std::size_t il = len, ol = sizeof buf;
+        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+            i++;
+            continue;
+        }
+        out.append(buf, sizeof buf - ol);
+        i += len;
+    }
+    iconv_close(cd);
+    return out;
 }

@@ -1,6 +1,5 @@
 // Fixtures for the tests that read files: a scratch directory that the
-// test works in, files written into it, stroke tables built in code, and
-// the Shift_JIS form of a readable text to compare messages against.
+// test works in, files written into it, and stroke tables built in code.
 #pragma once
 
 #include "support/scratch.h"
@@ -13,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iconv.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -68,30 +66,6 @@ struct envvar {
     envvar(const envvar &) = delete;
     envvar &operator=(const envvar &) = delete;
 };
-
-// Text converted between two encodings by the C library; nullopt when a
-// character has no place in the target.
-inline std::optional<std::string> convert(const std::string &s, const char *from, const char *to)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    std::string in = s, out(s.size() * 4 + 4, '\0');
-    char *ip = in.data(), *op = out.data();
-    std::size_t il = in.size(), ol = out.size();
-    std::size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (r == static_cast<std::size_t>(-1))
-        return std::nullopt;
-    out.resize(out.size() - ol);
-    return out;
-}
-
-// The Shift_JIS bytes of readable UTF-8 text.
-inline std::string sjis(const std::string &utf8)
-{
-    return convert(utf8, "UTF-8", "CP932").value_or("<no cp932>");
-}
 
 // Cell [j][k] of the test tables, unique for every pair of keys. In the
 // Shift_JIS table the second byte lies in the ASCII range, as it may.

@@ -1,5 +1,5 @@
 // The output charset: which locales convert, and the conversion itself.
-#include "term/console.h"
+#include "term/charset.h"
 
 #include <gtest/gtest.h>
 #include <string>

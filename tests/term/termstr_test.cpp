@@ -65,7 +65,7 @@ protected:
     void TearDown() override
     {
         unsetenv("TERM");
-        initterm();
+        initterm(17);
         tokenterm();
         fakeoutput();
         conundo("");
@@ -92,7 +92,7 @@ protected:
     static void load(const char *term)
     {
         setenv("TERM", term, 1);
-        initterm();
+        initterm(17);
     }
 };
 
@@ -127,7 +127,7 @@ static void expectdefaults(const char *except = "")
 TEST_F(termstrings, noterm)
 {
     unsetenv("TERM");
-    initterm();
+    initterm(17);
     EXPECT_EQ(fakeoutput(), "");
     expectdefaults();
     EXPECT_EQ(scrolltop, 17);
@@ -144,7 +144,7 @@ TEST_F(termstrings, notermtakesthewindow)
             setenv("TERM", t, 1);
         else
             unsetenv("TERM");
-        initterm();
+        initterm(17);
         EXPECT_EQ(scrolltop, 17);
         EXPECT_EQ(workrow, 27) << (t != nullptr ? t : "no TERM");
     }
@@ -247,6 +247,25 @@ TEST_F(termstrings, scrollregion)
     chartregion();
     EXPECT_EQ(fakeoutput(), "\x1b[18;30r");
     EXPECT_EQ(fakeundo(), "\x1b[1;30r\x1b[30;1H");
+}
+
+// The rows that stay in place are the caller's: the work area and its
+// region begin where initterm was told, and a window too short for the
+// work area's three rows below them gets no region.
+TEST_F(termstrings, regiontopfromthecaller)
+{
+    setenv("TERM", "varku-cs", 1);
+    initterm(5);
+    EXPECT_EQ(scrolltop, 5);
+    fakeoutput();
+    chartregion();
+    EXPECT_EQ(fakeoutput(), "\x1b[6;30r");
+    conundo("");
+    initterm(28);
+    fakeoutput();
+    chartregion();
+    EXPECT_EQ(fakeoutput(), "");
+    EXPECT_EQ(fakeundo(), "");
 }
 
 // A size taken again moves the rows and the bytes that give the screen

@@ -3,7 +3,8 @@
 # skip and a script's skip, in two suites, two single-command checks of
 # which one failed, and a fuzz log with one target that crashed. Every skip is named with its reason, the failures with
 # their output, and the totals count all of them; a suite without results,
-# or with no test in them, fails.
+# or with no test in them, fails. A long output shows its failed
+# assertions before its last lines.
 set -eu
 src=$1
 work=$(mktemp -d)
@@ -69,3 +70,33 @@ case "$out" in
     *) printf 'a suite that ran nothing must fail:\n%s\n' "$out"; exit 1 ;;
 esac
 [ "$status" -eq 1 ]
+
+# A failure whose message comes before 60 lines of the screen printed with
+# it, and more output after: the message is shown, then the last lines.
+{
+    printf '<?xml version="1.0"?>\n<testsuite name="(empty)" tests="1">\n'
+    printf '<testcase name="e2e.long" status="fail"><failure message="Failed"/><system-out>'
+    printf '[ RUN      ] long\nx.cpp:7: Failure\nExpected equality of these values:\n  count(out.output, text)\n    Which is: 0\n  3u\n'
+    for i in $(seq 60); do printf 'screen row %s\n' "$i"; done
+    printf 'x.cpp:9: Failure\nValue of: out.haveafter\n'
+    for i in $(seq 10); do printf 'after %s\n' "$i"; done
+    printf '[  FAILED  ] long (5 ms)\n</system-out></testcase>\n</testsuite>\n'
+} >"$work/long.xml"
+out=$(python3 "$src/tools/testsummary" one="$work/long.xml") && status=0 || status=$?
+first=$(printf '%s\n' "$out" | sed -n '2,7p')
+want="    x.cpp:7: Failure
+    Expected equality of these values:
+      count(out.output, text)
+        Which is: 0
+      3u
+    screen row 1"
+[ "$first" = "$want" ] || { printf 'the failed assertion must come first:\n%s\n' "$out"; exit 1; }
+case "$out" in
+    *"screen row 10
+    ... (50 lines more)
+    x.cpp:9: Failure
+    Value of: out.haveafter"*"--- the last 40 lines of 79:"*"after 10
+    [  FAILED  ] long (5 ms)
+0 passed, 1 failed, 0 skipped") ;;
+    *) printf 'a long failure shows each assertion, then the tail:\n%s\n' "$out"; exit 1 ;;
+esac

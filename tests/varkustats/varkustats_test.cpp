@@ -634,6 +634,56 @@ TEST_F(stats, theslowestcharactersbytheirmedianrecall)
                                    "none: no character with key times was drilled 3 times or more\n");
 }
 
+// The table beside the curves: every cell in its state's group, at the
+// place the stroke chart gives it (its block the second stroke's key, its
+// place in the block the first stroke's, the chart its hand order's), a
+// legend with the counts, and the characters learned on a scale of their
+// own in their colour.
+TEST(statssvg, thetableisdrawnasthechartwitheverycellinitsstate)
+{
+    struct cellrow {
+        int first, second;
+        std::uint8_t state;
+        const char *rect;   // x and y of its square
+    };
+    const cellrow cells[] = {
+        {26, 13, 3, "x=\"797.5\" y=\"324.5\""},   // s then r: 1st R, 2nd L, block 1/3, cell 2/1
+        {13, 26, 4, "x=\"1003.5\" y=\"158.5\""},  // r then s: 1st L, 2nd R, block 2/1, cell 1/3
+        {0, 0, 2, "x=\"628.5\" y=\"62.5\""},      // 1 then 1: the first cell of all
+        {39, 39, 1, "x=\"1172.5\" y=\"420.5\""},  // / then /: the last
+    };
+    std::vector<std::uint8_t> states(1600, 0);
+    for (const cellrow &c : cells)
+        states[static_cast<std::size_t>(c.first * 40 + c.second)] = c.state;
+    logstats st = practisedon({20000, 20014});
+    std::string svg = svgchart(st, {{ymdof(20000), 20}, {ymdof(20014), 162}}, states), why;
+    EXPECT_TRUE(wellformed(svg, why)) << why;
+    static const char *const fills[] = {"#e4e4e4", "#f0b429", "#2f8f2f", "#d62728", "#7b3fbf"};
+    static const char *const legend[] = {">not taught 1596<", ">learning 1<", ">mastered 1<", ">due 1<", ">slow 1<"};
+    for (std::size_t k = 0; k < 5; k++) {
+        std::size_t at = svg.find(std::string("<g fill=\"") + fills[k] + "\">");
+        ASSERT_NE(at, std::string::npos) << fills[k];
+        std::string group = svg.substr(at, svg.find("</g>", at) - at);
+        EXPECT_EQ(count(group, "<rect"), k == 0 ? 1596u : 1u) << fills[k];
+        for (const cellrow &c : cells)
+            if (c.state == k) {
+                EXPECT_NE(group.find(c.rect), std::string::npos) << c.first << "," << c.second << "\n" << group;
+            }
+        EXPECT_NE(svg.find(legend[k]), std::string::npos) << legend[k];
+    }
+    for (const char *order : {">1st L, 2nd L<", ">1st L, 2nd R<", ">1st R, 2nd L<", ">1st R, 2nd R<"})
+        EXPECT_NE(svg.find(order), std::string::npos) << order;
+    // 162 learned: a green scale to 200, apart from the speed's, in blue.
+    EXPECT_NE(svg.find("fill=\"#2f8f2f\">200</text>"), std::string::npos);
+    EXPECT_NE(svg.find("fill=\"#2f8f2f\">learned</text>"), std::string::npos);
+    EXPECT_NE(svg.find("fill=\"#1f5fbf\">100</text>"), std::string::npos) << "the speed's own top, 100 kpm";
+
+    svg = svgchart(st);
+    EXPECT_TRUE(wellformed(svg, why)) << why;
+    EXPECT_NE(svg.find(">no course found: no table<"), std::string::npos);
+    EXPECT_EQ(svg.find("<g fill="), std::string::npos);
+}
+
 struct charsetrow {
     const char *codeset;
     const char *text;

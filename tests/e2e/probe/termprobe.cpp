@@ -31,7 +31,7 @@ static void drawchart()
 
 int main()
 {
-    initterm();
+    initterm(17);
     putfmt("rows %d %d\n", scrolltop, workrow);
     putstr("ready\n");
     for (;;) {
