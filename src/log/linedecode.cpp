@@ -17,7 +17,7 @@ static std::int32_t recalltime(const linerecord &rec, std::string_view keys, cha
     std::size_t a = from;
     while (a + 1 < keys.size() && !(keys[a] == k1 && keys[a + 1] == k2))
         a++;
-    if (a + 1 >= keys.size())
+    if (a + 1 >= keys.size() || a + 1 >= rec.ntimes)
         return -1;                     // no writer leaves a whole pair unfound
     from = a + 2;
     return rec.times[a + 1] - (a > 0 ? rec.times[a - 1] : 0);
