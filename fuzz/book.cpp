@@ -1,12 +1,16 @@
 // varku-mkbook's course on a table and a word list made from arbitrary
 // bytes, read back by varku's own lesson reader: every lesson of the book
-// must be found, and every line must come out as keys alone. A line that
-// the reader cannot convert would end a learner's run at its first pass.
+// must be found, every line must come out as keys alone, and no line may
+// hold a blocked word. A line that the reader cannot convert would end a
+// learner's run at its first pass.
 //
-// The table is a valid one with cells overwritten by the input (three
+// The table is a small one with cells overwritten by the input (three
 // bytes a cell: which cell, then its two bytes) and goes through varku's
 // loader, so that only tables varku takes make a book; what follows a
-// NUL-NUL mark is the word list.
+// NUL-NUL mark is more words and sentences, after a small fixed list of
+// each. The small table makes a course of a few lessons, so that the
+// target runs many times a second; the fixed words and sentences are
+// made of its characters, so that every kind of line is made.
 #include "common.h"
 #include "driver/driver.h"
 #include "lesson/lesson.h"
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 static std::array<char *, linetabsize> slots;
 
@@ -28,9 +33,69 @@ static void release()
     }
 }
 
+// 60 hiragana and the marks 、。「」, each standing first in every 25th
+// cell, in both hands and all rows, and again in the cells up to the
+// next: varku types those as the earlier cell, and the course leaves
+// them out.
+constexpr int smallchars = 64;
+static kchar smallchar(int i)
+{
+    static const kchar marks[] = {0x8141, 0x8142, 0x8175, 0x8176};
+    if (i % 16 == 8)
+        return marks[i / 16];
+    return static_cast<kchar>(0x829F + i - (i + 8) / 16);
+}
+
+static void smalltable()
+{
+    initkeypos();
+    for (int cell = 0; cell < nkeys * nkeys; cell++) {
+        kchar c = smallchar(cell / (nkeys * nkeys / smallchars));
+        unsigned char *s = stroketab[cell / nkeys][cell % nkeys], *w = showtab[cell / nkeys][cell % nkeys];
+        s[0] = w[0] = static_cast<unsigned char>(c >> 8);
+        s[1] = w[1] = static_cast<unsigned char>(c & 0xFF);
+    }
+}
+
+static void put(std::string &s, kchar c)
+{
+    s += static_cast<char>(c >> 8);
+    s += static_cast<char>(c & 0xFF);
+}
+
+// Words of two and three of the table's characters, one a line; and
+// sentences of them, of 5 to 12 characters, closed by 。.
+static std::string fixedwords()
+{
+    std::string s;
+    for (int w = 0; w < 40; w++) {
+        put(s, smallchar(w * 7 % smallchars));
+        put(s, smallchar((w * 11 + 3) % smallchars));
+        if (w % 3 == 0)
+            put(s, smallchar((w * 13 + 5) % smallchars));
+        s += '\n';
+    }
+    return s;
+}
+
+static std::string fixedsentences()
+{
+    std::string s;
+    for (int n = 0; n < 12; n++) {
+        for (int i = 0; i < 4 + n % 8; i++)
+            put(s, smallchar((n * 17 + i * 5) % smallchars));
+        put(s, 0x8142);
+        s += '\n';
+    }
+    return s;
+}
+
+// Two words no line may hold, of characters the first lessons teach.
+static const std::vector<bookword> blockedwords = {{0x82A0, 0x82A2}, {0x82A4, 0x82A0}};
+
 static std::string tabletext(const std::uint8_t *data, std::size_t size)
 {
-    filltable();
+    smalltable();
     for (std::size_t i = 0; i + 3 <= size; i += 3) {
         std::size_t cell = data[i] * 7u % (nkeys * nkeys);
         stroketab[cell / nkeys][cell % nkeys][0] = data[i + 1];
@@ -51,6 +116,35 @@ static bool keysonly(const char *line)
         if (keyof(static_cast<unsigned char>(*p)) == nokey)
             return false;
     return true;
+}
+
+// Whether a line of the book holds a blocked word, at a character's start.
+static bool holdsblocked(const std::string &line)
+{
+    for (const bookword &b : blockedwords) {
+        std::string w;
+        for (kchar c : b)
+            put(w, c);
+        for (std::size_t at = line.find(w); at != std::string::npos; at = line.find(w, at + 1))
+            if (at % 2 == 0)
+                return true;
+    }
+    return false;
+}
+
+static void checkblocked(const std::string &book)
+{
+    std::size_t at = 0;
+    bool title = false;
+    while (at < book.size()) {
+        std::size_t end = book.find('\n', at);
+        std::string line = book.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        bool header = line.rfind("Lesson ", 0) == 0;
+        if (!header && !title && line[0] != '#' && holdsblocked(line))
+            std::abort();
+        title = header;
+        at = end == std::string::npos ? book.size() : end + 1;
+    }
 }
 
 // Reads back every lesson that the book's headers name. Each lesson is
@@ -90,7 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string table = tabletext(data, split);
     writefile("table", reinterpret_cast<const std::uint8_t *>(table.data()), table.size());
     std::size_t words = split + 2 < size ? split + 2 : size;
-    writefile("words", data + words, size - words);
+    std::string more(reinterpret_cast<const char *>(data + words), size - words);
+    std::string wordlist = fixedwords() + more, sentences = fixedsentences() + more;
+    writefile("words", reinterpret_cast<const std::uint8_t *>(wordlist.data()), wordlist.size());
+    writefile("sentences", reinterpret_cast<const std::uint8_t *>(sentences.data()), sentences.size());
     std::string book;
     bool made = fatalstatus([&] {
         readtable("table");
@@ -98,11 +195,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // readers must cope with whatever the other one accepts.
         coursetext text;
         text.words = readwords("words", tableeuc);
-        text.sentences = readsentences("words", tableeuc);
+        text.sentences = readsentences("sentences", tableeuc);
+        text.blocked = blockedwords;
         book = makebook(text, {"# fuzz"});
     }) == -1;
     fakeoutput();
-    if (made)
+    if (made) {
+        checkblocked(book);
         readback(book);
+    }
     return 0;
 }

@@ -7,7 +7,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
+
+// The scratch directory goes with what it holds when the fuzzer ends,
+// as it does at the end of its time or runs; after a crash the input is
+// kept as an artifact elsewhere, and the directory's files say nothing.
+static std::string made;
+
+static void removescratch()
+{
+    if (made.empty() || chdir("/") != 0)
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(made, ec);
+}
 
 const std::string &scratchdir()
 {
@@ -17,6 +31,10 @@ const std::string &scratchdir()
         std::string s = d != nullptr ? d : "/tmp";
         if (chdir(s.c_str()) != 0)
             std::abort();
+        if (d != nullptr) {
+            made = s;
+            std::atexit(removescratch);
+        }
         return s;
     }();
     libdir = dir.c_str();

@@ -20,7 +20,15 @@ inline std::size_t utf8decode(const unsigned char *s, std::size_t n, std::uint32
     if (c < 0x80) {
         cp = c;
         return 1;
-    } else if (c >= 0xc2 && c <= 0xdf) {
+    }
+    // Kana and kanji: three bytes led by E1..EC or EE..EF, which can be
+    // neither overlong nor a surrogate, so the continuation bytes are all
+    // there is to check.
+    if (c >= 0xe1 && c <= 0xef && c != 0xed && n >= 3 && (s[1] & 0xc0) == 0x80 && (s[2] & 0xc0) == 0x80) {
+        cp = (c & 0x0fu) << 12 | (s[1] & 0x3fu) << 6 | (s[2] & 0x3fu);
+        return 3;
+    }
+    if (c >= 0xc2 && c <= 0xdf) {
         len = 2;
         least = 0x80;
     } else if (c >= 0xe0 && c <= 0xef) {

@@ -7,11 +7,18 @@
 constexpr int titlerows = 11;
 constexpr int titlewidth = 24;
 
+// A window too small at the start, which ends the program.
 // 画面が小さすぎます. %s%d%s桁, %s%d%s行以上の画面で起動して下さい.
 inline constexpr char msgsmallwindow[] =
     "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xdc\x82\xb7. "
     "%s%d%s\x8c\x85, %s%d%s\x8ds\x88\xc8\x8f\xe3\x82\xcc\x89\xe6\x96\xca\x82\xc5"
     "\x8bN\x93\xae\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2.\n";
+// A window made too small during a run: the run waits for it to grow.
+// 画面が小さすぎます. %s%d%s桁, %s%d%s行以上になるまで待ちます.
+inline constexpr char msgsmallwait[] =
+    "\x89\xe6\x96\xca\x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xdc\x82\xb7. "
+    "%s%d%s\x8c\x85, %s%d%s\x8ds\x88\xc8\x8f\xe3\x82\xc9\x82\xc8\x82\xe9\x82\xdc\x82\xc5"
+    "\x91\xd2\x82\xbf\x82\xdc\x82\xb7.\n";
 
 // Rows 0 to 10 of the box, each 24 columns wide so that the
 // box ends at column 79 and a redraw leaves nothing of the last one.

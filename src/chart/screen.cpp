@@ -55,7 +55,7 @@ int redrawscreen()
         if (lost) {
             putstr(CLEAR);
             moveto(0, 0);
-            screentoosmall();
+            putfmt(msgsmallwait, YELLOW, mincolumns, NORMAL, YELLOW, minlines, NORMAL);
         }
         int key = getkey();
         if (key == -1) {

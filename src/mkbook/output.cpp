@@ -183,6 +183,30 @@ static void takename(const std::string &target, const char *output, bool force)
     failed(msgcannotcreate, output, err);
 }
 
+// The hidden temporary file beside the target, open for writing, its
+// name ready for every way out, the signals that end the program included.
+static int maketemp(const std::string &target, const std::string &dir)
+{
+    std::size_t slash = target.rfind('/');
+    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string tmpl = (dir == "/" ? "" : dir) + "/." + leaf + ".XXXXXX";
+    if (tmpl.size() >= sizeof signalpath)
+        failed(msgcannotcreatein, dir, ENAMETOOLONG);
+    tmpl.copy(signalpath, tmpl.size());
+    signalpath[tmpl.size()] = '\0';
+    catchendsignals();
+    sigset_t held;
+    holdendsignals(true, held);
+    int fd = mkostemp(signalpath, O_CLOEXEC);
+    int err = errno;
+    signalunlinks = fd >= 0;
+    holdendsignals(false, held);
+    if (fd < 0)
+        failed(msgcannotcreatein, dir, err);
+    temppath = signalpath;
+    return fd;
+}
+
 void writebook(const std::string &book, const char *output, bool force)
 {
     if (output == nullptr) {
@@ -205,23 +229,7 @@ void writebook(const std::string &book, const char *output, bool force)
     // from write it leaves the old book in place and gets its message.
     std::signal(SIGXFSZ, SIG_IGN);
     std::string dir = dirof(target);
-    std::size_t slash = target.rfind('/');
-    std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tmpl = (dir == "/" ? "" : dir) + "/." + leaf + ".XXXXXX";
-    if (tmpl.size() >= sizeof signalpath)
-        failed(msgcannotcreatein, dir, ENAMETOOLONG);
-    tmpl.copy(signalpath, tmpl.size());
-    signalpath[tmpl.size()] = '\0';
-    catchendsignals();
-    sigset_t held;
-    holdendsignals(true, held);
-    int fd = mkostemp(signalpath, O_CLOEXEC);
-    int err = errno;
-    signalunlinks = fd >= 0;
-    holdendsignals(false, held);
-    if (fd < 0)
-        failed(msgcannotcreatein, dir, err);
-    temppath = signalpath;
+    int fd = maketemp(target, dir);
     if (fchmod(fd, exists ? st.st_mode & 07777 : newmode()) != 0)
         failed(msgcannotmode, temppath, errno);
     writeall(fd, book, output);

@@ -1,22 +1,22 @@
 // varku-mkbook --text: any text as a lesson. The text is read as varku
 // reads a lesson written in UTF-8 (lesson/fromutf8): a text in EUC-JP or
-// Shift_JIS is first turned into UTF-8, so that there is one way from a
-// text to the table's characters. Each line of the text is broken after
-// its sentence ends (。．！？ and the closing brackets that follow them),
-// a sentence longer than a lesson line after its commas (、，), packing
-// as many clauses as fit, and a clause longer still into even pieces.
-// Blanks, ASCII or the ideographic space, are dropped: they are no
-// keys. A line that holds a character varku cannot type from the table is
-// left out, and the characters that left lines out are named.
+// Shift_JIS is first turned into UTF-8 by the program's own table
+// (term/charset), so that there is one way from a text to the table's
+// characters. Each line of the text is broken after its sentence ends
+// (。．！？ and the closing brackets that follow them), a sentence longer
+// than a lesson line after its commas (、，), packing as many clauses as
+// fit, and a clause longer still into even pieces. Blanks, ASCII or the
+// ideographic space, are dropped: they are no keys. A line that holds a
+// character varku cannot type from the table is left out, and the
+// characters that left lines out are named.
 #include "mkbook/course.h"
 #include "base/base.h"
 #include "lesson/fromutf8.h"
 #include "table/table.h"
+#include "term/charset.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <iconv.h>
 #include <set>
 
 // One character of the text.
@@ -51,26 +51,38 @@ static bool isblank(const piece &p)
     return p.c == 0 ? p.cp == ' ' || p.cp == '\t' || p.cp == '\r' : p.c == both(0xA1A1, 0x8140);
 }
 
-// A text that is not UTF-8, turned into it from EUC-JP or Shift_JIS; a
-// byte that is no character there becomes U+FFFD, which no table holds.
-static std::string toutf8(const std::string &line, iconv_t cd)
+// A text that is not UTF-8, turned into it from EUC-JP or Shift_JIS by
+// the program's own Shift_JIS table (EUC-JP's two-byte characters by way
+// of Shift_JIS, its half-width kana as Shift_JIS's single bytes); a byte
+// that is no character there becomes U+FFFD, which no table holds.
+static std::string toutf8(const std::string &line, bool euc)
 {
     std::string out;
-    std::string in = line;
-    char *ip = in.data();
-    std::size_t il = in.size();
-    char buf[256];
-    while (il > 0) {
-        char *op = buf;
-        std::size_t ol = sizeof buf;
-        std::size_t r = iconv(cd, &ip, &il, &op, &ol);
-        out.append(buf, static_cast<std::size_t>(op - buf));
-        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            out += "\xEF\xBF\xBD";
-            ip++;
-            il--;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    for (std::size_t i = 0; i < line.size();) {
+        auto b1 = static_cast<unsigned char>(line[i]);
+        auto b2 = static_cast<unsigned char>(i + 1 < line.size() ? line[i + 1] : 0);
+        unsigned char sj[2] = {b1, 0};
+        std::size_t len = 1;
+        if (euc && b1 == 0x8E && b2 != 0) {
+            sj[0] = b2;
+            len = 2;
+        } else if (euc && b1 >= 0xA1 && b2 != 0) {
+            if (!euctosjis(b1, b2, sj))
+                sj[0] = 0x80;      // no character
+            len = 2;
+        } else if (!euc && ((b1 >= 0x81 && b1 <= 0x9F) || b1 >= 0xE0) && b2 != 0) {
+            sj[1] = b2;
+            len = 2;
         }
+        char u[3];
+        std::size_t n = b1 < 0x80 ? 0 : sjisutf8(sj[0], sj[1], u);
+        if (b1 < 0x80)
+            out += static_cast<char>(b1);
+        else if (n > 0)
+            out.append(u, n);
+        else
+            out += "\xEF\xBF\xBD";
+        i += len;
     }
     return out;
 }
@@ -88,12 +100,9 @@ static std::vector<std::string> readutf8(const char *name)
         std::fclose(mem);
     if (utf8)
         return lines;
-    iconv_t cd = iconv_open("UTF-8", iseuc(lines) ? "EUC-JP-MS" : "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
+    bool euc = iseuc(lines);
     for (std::string &l : lines)
-        l = toutf8(l, cd);
-    iconv_close(cd);
+        l = toutf8(l, euc);
     return lines;
 }
 

@@ -28,8 +28,8 @@ inline constexpr char msgencodings[] =
 
 // An untypable character in a lesson, written between the two quotes.
 inline constexpr char msguntypablehead[] = "'";
-// ' はZekinで直接入力可能な文字ではないようです.
+// ' はZekinで直接入力可能な文字ではないようです.\n
 inline constexpr char msguntypabletail[] =
     "' \x82\xcdZekin\x82\xc5\x92\xbc\x90\xda\x93\xfc\x97\xcd\x89\xc2\x94\x5c"
     "\x82\xc8\x95\xb6\x8e\x9a\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xe6\x82\xa4"
-    "\x82\xc5\x82\xb7.";
+    "\x82\xc5\x82\xb7.\n";

@@ -65,6 +65,17 @@ static const strokerec *findcode(std::uint16_t code)
     return r != end && r->code == code ? r : nullptr;
 }
 
+// The message goes in the work area like any other, on a line of its
+// own that it ends: the way out leaves the cursor on the last row, below
+// it, where the shell's next line does not scroll it away at once (at the
+// first lesson the screen has just been cleared, and the cursor stood at
+// its top).
+static void untypablebegin()
+{
+    scrollwork(1);
+    putstr(msguntypablehead);
+}
+
 // The character is shown as the user wrote it, in Shift_JIS. A first byte
 // cut off by the end of the line is written alone: its second byte would
 // be the line's NUL.
@@ -73,7 +84,7 @@ static const strokerec *findcode(std::uint16_t code)
     unsigned char shown[2] = {b1, b2};
     if (b2 != 0 && tableeuc)
         tosjis(b1, b2, shown);
-    putstr(msguntypablehead);
+    untypablebegin();
     putshown(reinterpret_cast<const char *>(shown), b2 != 0 ? 2 : 1);
     putstr(msguntypabletail);
     fatal();
@@ -83,7 +94,7 @@ static const strokerec *findcode(std::uint16_t code)
 // UTF-8 lesson) is named by its code point.
 [[noreturn]] void untypablecode(std::uint32_t code)
 {
-    putstr(msguntypablehead);
+    untypablebegin();
     putfmt("U+%04X", static_cast<unsigned>(code));
     putstr(msguntypabletail);
     fatal();

@@ -226,6 +226,34 @@ static void stopbysignal(int)
     errno = saveerrno;
 }
 
+// Whether the terminal's modes are still t's.
+static bool modesare(const struct termios &t)
+{
+    struct termios now;
+    if (tcgetattr(STDIN_FILENO, &now) != 0)
+        return true;
+    return now.c_iflag == t.c_iflag && now.c_oflag == t.c_oflag && now.c_cflag == t.c_cflag &&
+           now.c_lflag == t.c_lflag && std::memcmp(now.c_cc, t.c_cc, sizeof now.c_cc) == 0;
+}
+
+// A stop the program did not see coming (a SIGSTOP cannot be caught) is
+// known by what the shell did meanwhile: it took the terminal back in its
+// own modes, and wrote on the screen. Going on then takes the program's
+// modes again and draws the screen again. A SIGCONT that finds the modes
+// as the program left them changes nothing: it follows no stop, or a stop
+// of the program's own, whose handler does the same (and a parent that
+// passes a SIGCONT on sends a second one).
+static void continued(int)
+{
+    int saveerrno = errno;
+    const struct termios *t = inforce;
+    if (changed && !givenback && t != nullptr && !modesare(*t)) {
+        setmode(t, TCSANOW);
+        post();
+    }
+    errno = saveerrno;
+}
+
 static void resized(int)
 {
     int saveerrno = errno;
@@ -248,6 +276,7 @@ static void catchsignals()
         catchsignal(SIGTSTP, stopbysignal, SA_RESTART);
     if (!ignoredatstart(SIGWINCH))
         catchsignal(SIGWINCH, resized, SA_RESTART);
+    catchsignal(SIGCONT, continued, SA_RESTART);
 }
 
 // One byte at a time, no echo, no signals from the keyboard, CR as it is,

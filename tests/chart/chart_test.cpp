@@ -62,7 +62,7 @@ TEST_F(chart, examplechartbyteforbyte)
     for (int br = 0; br < 4; br++)
         expect += plus + bar + (br == 2 ? home : bar) + bar;
     expect += "1st (<cyan>R<n>), 2nd (<cyan>L<n>)\n";
-    EXPECT_EQ(chartpart(out), sjis(expect));
+    EXPECT_EQ(fromsjis(chartpart(out)), expect);
     });
 }
 
@@ -76,8 +76,8 @@ TEST_F(chart, tabledotdrawnnormal)
     std::string out = drawn({"%RL", keys(25, 21) + " " + keys(28, 22)});
     std::vector<std::string> lines = chartlines(out);
     ASSERT_EQ(lines.size(), 17u);
-    EXPECT_EQ(lines[10], sjis("|<cyan>  ・・・・<n>|ー<cyan>・・・・<n>|<cyan>  ・・<n>・<cyan>・<n>"
-                              "|<cyan>  ・・・・<n>|<magenta>  ・・・・<n>|"));
+    EXPECT_EQ(fromsjis(lines[10]), std::string("|<cyan>  ・・・・<n>|ー<cyan>・・・・<n>|<cyan>  ・・<n>・<cyan>・<n>"
+                                               "|<cyan>  ・・・・<n>|<magenta>  ・・・・<n>|"));
 }
 
 // The box stands at column 56 of rows 0 to 10: rows 0 and 1 in the colour
@@ -88,8 +88,8 @@ TEST_F(chart, titlebox)
     eachlayout([] {
     std::string out = drawn({"%RL"});
     std::string box = out.substr(chartpart(out).size());
-    EXPECT_EQ(box.rfind("<0,56>                        <1,56> varku : Zekin Trainer  <green>"
-                        "<2,56>         version 3.99999<3,56>                        <4,56>",
+    EXPECT_EQ(box.rfind(std::string("<0,56>                        <1,56> varku : Zekin Trainer  <green>"
+                                    "<2,56>         version ") + version + "<3,56>                        <4,56>",
                         0),
               0u)
         << box;
@@ -184,9 +184,9 @@ TEST_F(chart, emptycells)
     for (const emptyrow &r : rows) {
         std::vector<std::string> lines = chartlines(drawn({r.marker}));
         ASSERT_EQ(lines.size(), 17u) << r.marker;
-        EXPECT_EQ(lines[0], sjis(std::string("<0,0>") + r.topline)) << r.marker;
+        EXPECT_EQ(fromsjis(lines[0]), std::string("<0,0>") + r.topline) << r.marker;
         for (int row = 1; row < 16; row++)
-            EXPECT_EQ(lines[row], sjis(row % 4 == 0 ? r.topline : r.otherline)) << r.marker << " row " << row;
+            EXPECT_EQ(fromsjis(lines[row]), row % 4 == 0 ? r.topline : r.otherline) << r.marker << " row " << row;
         std::string hands = std::string("1st (<cyan>") + names[r.marker[1] == 'R'] + "<n>), 2nd (<cyan>" +
                             names[r.marker[2] == 'R'] + "<n>)";
         EXPECT_EQ(lines[16], hands) << r.marker;

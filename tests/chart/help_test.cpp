@@ -41,7 +41,7 @@ static const char *const helputf8[] = {
 static const std::string prompt = "<yellow>\t(press [return] key)<n>";
 
 // What follows the chart and the title box, for a terminal whose pauses
-// delete `deleted` lines.
+// delete `deleted` lines, as UTF-8: the output is read as UTF-8 to meet it.
 static std::string helpbody(int deleted)
 {
     std::string body = "<17,0>";
@@ -51,7 +51,7 @@ static std::string helpbody(int deleted)
             for (int i = 0; i < deleted; i++)
                 body += "<dl>";
         } else {
-            body += sjis(line) + "\n";
+            body += std::string(line) + "\n";
         }
     }
     return body;
@@ -80,7 +80,7 @@ TEST_F(help, textbyteforbyte)
     ASSERT_EQ(out.rfind("<cl><0,0>", 0), 0u);
     std::size_t body = out.find("<17,0>");
     ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(out.substr(body), helpbody(4));
+    EXPECT_EQ(fromsjis(out.substr(body)), helpbody(4));
 }
 
 // The example is the right-left chart: 33 of its 34 pairs fill 22 cells,
@@ -167,7 +167,7 @@ TEST_F(help, interruptatfirstpause)
         EXPECT_EQ(status, 1);
         ASSERT_GE(out.size(), prompt.size());
         EXPECT_EQ(out.substr(out.size() - prompt.size()), prompt);
-        EXPECT_EQ(out.find(sjis("一つのブロック")), std::string::npos);
+        EXPECT_EQ(fromsjis(out).find("一つのブロック"), std::string::npos) << fromsjis(out);
     }
 }
 
@@ -185,11 +185,11 @@ TEST_F(help, lostscreenatapauseshowsthepageagain)
         std::string out = fakeoutput();
         std::size_t again = out.find("<cl>", 1);
         ASSERT_NE(again, std::string::npos) << out;
-        std::string redrawn = out.substr(again);
+        std::string redrawn = fromsjis(out.substr(again));
         // the page: lines 0-2 before the first pause, 4-7 before the second
         std::string page = "<17,0>";
         for (std::size_t l = at == 0 ? 0 : 4; helputf8[l][0] != '\0'; l++)
-            page += sjis(helputf8[l]) + "\n";
+            page += std::string(helputf8[l]) + "\n";
         page += prompt;
         EXPECT_NE(redrawn.find(page), std::string::npos) << redrawn;
         EXPECT_EQ(redrawn.find(page), redrawn.find("<17,0>")) << "nothing between the chart and the page";
@@ -204,7 +204,7 @@ TEST_F(help, pausedeletesdowntoworkrow)
         workrow = static_cast<std::int16_t>(lines - 3);
         int status;
         std::string out = runhelp("\r\r\r\r", status);
-        EXPECT_EQ(out.substr(out.find("<17,0>")), helpbody(lines - 20)) << lines << " lines";
+        EXPECT_EQ(fromsjis(out.substr(out.find("<17,0>"))), helpbody(lines - 20)) << lines << " lines";
     }
     workrow = 21;
 }

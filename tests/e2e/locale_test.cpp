@@ -2,12 +2,13 @@
 // same bytes from each: a bad stroke table under a UTF-8, an EUC-JP and
 // the C locale. The codeset is read from the locale variables' names, so
 // a locale that the system lacks (ja_JP.eucJP here, as a rule) still
-// names its codeset.
+// names its codeset. The output is read back as UTF-8 from the codeset,
+// so that a wrong message shows as text.
 #include "e2e/pty.h"
 #include "support/scratch.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <string>
 
 namespace {
@@ -16,21 +17,7 @@ const char badtablemessage[] =
     "\"zekin.tbl\", 2行目が漢字以外の文字を含んでいるようです. .\n"
     "Zekin表の漢字コードを再確認して下さい.\n"
     "Varkuは, EUC, ShiftJIS(MS漢字)どちらかを用います. \n";
-const char banner[] = "\x1b[32m varku : Zekin Trainer  version 3.99999\n\n\x1b[0m";
-
-std::string fromutf8(const char *codeset, const std::string &s)
-{
-    iconv_t cd = iconv_open(codeset, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return "(no converter to " + std::string(codeset) + ")";
-    std::string out(4 * s.size(), '\0');
-    char *ip = const_cast<char *>(s.data()), *op = out.data();
-    std::size_t il = s.size(), ol = out.size();
-    iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
-}
+const char banner[] = "\x1b[32m varku : Zekin Trainer  version " VARKU_VERSION "\n\n\x1b[0m";
 
 struct localecase {
     const char *lang;
@@ -63,8 +50,10 @@ TEST(locale, messagesinthelocalescharset)
             std::string cmd = "cd '" + dir.str() + "' && env -i HOME='" + dir.str() + "' VARKU='" + dir.str() +
                               "' LANG=" + l.lang + " '" + p.name + "' " + p.args + " </dev/null";
             cmdresult r = command(cmd);
-            std::string want = (p.banner ? std::string(banner) : "") + fromutf8(l.codeset, badtablemessage);
+            std::string want = (p.banner ? std::string(banner) : "") + badtablemessage;
             EXPECT_EQ(r.status, 1) << cmd << "\n" << r.output;
-            EXPECT_EQ(r.output, want) << cmd;
+            EXPECT_EQ(asutf8(r.output, l.codeset), want) << cmd;
+            // Byte for byte: the text written back in the codeset is the output.
+            EXPECT_EQ(convert(want, "UTF-8", l.codeset).value_or("(no such text in the codeset)"), r.output) << cmd;
         }
 }

@@ -164,6 +164,28 @@ TEST_F(logrun, arunleavesitsrecordsandthesamescreen)
     EXPECT_EQ(plain.output, out.output) << "the log changes nothing on the screen" << "\n" << describe(out);
 }
 
+// In 2040 the clock is past 32 bits: the run's records carry the time as
+// it is, its run id is named by it, and the readers take the log.
+TEST_F(logrun, arunin2040logsitstime)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << nofaketime();
+    ptyrun r = setup({"a"}, onepass, true, true);
+    r.env["FAKETIME"] = "2040-01-01 00:00:00";
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::vector<record> recs = readlog(log);
+    ASSERT_EQ(recs.size(), 5u);
+    for (std::size_t i = 1; i < recs.size(); i++) {
+        EXPECT_EQ(recs[i][1], "2208988800") << i;
+        EXPECT_EQ(recs[i][2].rfind("2208988800.", 0), 0u) << recs[i][2];
+    }
+    cmdresult stats = command("LC_ALL=C TZ=UTC0 '" VARKU_STATS_BIN "' '" + log + "'");
+    EXPECT_EQ(stats.status, 0) << stats.output;
+    EXPECT_EQ(stats.output.find("damaged"), std::string::npos) << stats.output;
+    EXPECT_NE(stats.output.find("2040"), std::string::npos) << stats.output;
+}
+
 // Ctrl-] shows the next character of the model and its keys in colour on
 // the answer row, wiped before the marked answer; the log marks it hinted
 // and the screen is otherwise the same.
@@ -199,7 +221,7 @@ TEST_F(logrun, ctrlshowsthenextcharacteranditskeys)
     hinted2[11] = "1";
     EXPECT_EQ(recs[2], hinted1);
     EXPECT_EQ(recs[3], hinted2);
-    EXPECT_EQ(out.output.find("ZEKIN-HELP"), std::string::npos);
+    EXPECT_EQ(out.output.find("ZEKIN-HELP"), std::string::npos) << describe(out);
 }
 
 TEST_F(logrun, ctrlcendsapassthatisloggedasinterrupted)

@@ -291,6 +291,8 @@ bool dostep(running &run, const ptystep &s, std::size_t &searchfrom)
         run.out.timedout = true;
         return false;
     }
+    if (s.shellmodes && run.master >= 0)
+        tcsetattr(run.master, TCSANOW, &run.out.before);
     if (s.pausems > 0) {
         steady::time_point until = steady::now() + std::chrono::milliseconds(s.pausems);
         waituntil(run, [&] { return steady::now() >= until; });

@@ -52,6 +52,9 @@ struct ptystep {
     std::function<void()> call;
     // Then wait until the program has stopped (after a SIGTSTP).
     bool waitstopped = false;
+    // Then give the terminal the modes it had before the program started,
+    // as a job-control shell takes the terminal back when its job stops.
+    bool shellmodes = false;
     // Then stop reading the terminal, and hold its output as a terminal
     // held by flow control does, so that every write of the program waits
     // for a reader that never comes, however much room the buffers have.

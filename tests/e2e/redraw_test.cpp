@@ -190,9 +190,9 @@ TEST_F(redrawtest, agrownwindowisdrawnagain)
     std::size_t again = out.output.find("\x1b[18;30r");
     ASSERT_NE(again, std::string::npos);
     std::vector<std::string> screen = lastscreen(out.output.substr(0, out.output.find(l1 + "\r\n", again) + l1.size()), 30);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_NE(screen[1].find(" varku : Zekin Trainer"), std::string::npos) << screen[1];
-    EXPECT_EQ(screen[27].rfind(l1, 0), 0u) << screen[27];
+    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << fromsjis(screen[16]);
+    EXPECT_NE(screen[1].find(" varku : Zekin Trainer"), std::string::npos) << fromsjis(screen[1]);
+    EXPECT_EQ(screen[27].rfind(l1, 0), 0u) << fromsjis(screen[27]);
     // The summary scrolls the whole grown screen.
     std::size_t whole = out.output.rfind("\x1b[1;30r");
     EXPECT_NE(whole, std::string::npos) << describe(out);
@@ -222,12 +222,31 @@ TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)
     expectwholeanswers(out);
     std::string header = "Lesson " + cyan + "a" + normal + " " + prompt;
     std::vector<std::string> screen = lastscreen(out.output.substr(0, out.output.rfind(header) + header.size()), 26);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
-    EXPECT_EQ(screen[23].rfind("Lesson a " + prompt, 0), 0u) << screen[23];
+    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << fromsjis(screen[16]);
+    EXPECT_EQ(screen[23].rfind("Lesson a " + prompt, 0), 0u) << fromsjis(screen[23]);
     // The message stands alone on the small screen.
     std::string beforegrown = out.output.substr(0, out.output.rfind(header));
     std::vector<std::string> small = lastscreen(beforegrown.substr(0, beforegrown.rfind(clear)), 20);
     EXPECT_EQ(fromsjis(small[0]).rfind(toosmalltext, 0), 0u) << fromsjis(small[0]);
+    // It says that the run waits, not that it must be started again.
+    const std::string waits = "画面が小さすぎます. 80桁, 24行以上になるまで待ちます.";
+    EXPECT_EQ(fromsjis(small[0]).rfind(waits, 0), 0u) << fromsjis(small[0]);
+}
+
+// Started in a window too small, varku says so, that it must be started
+// in a larger one, and ends with status 1 before it draws anything.
+TEST_F(redrawtest, startinginatoosmallwindowendswithstatusone)
+{
+    const std::string refused = "画面が小さすぎます. " + yellow + "80" + normal + "桁, " + yellow + "24" + normal +
+                                "行以上の画面で起動して下さい.\r\n";
+    for (int rows : {23, 20}) {
+        ptyrun r = base({"a"}, {});
+        r.rows = rows;
+        ptyresult out = runpty(r);
+        EXPECT_EQ(out.status, 1) << describe(out);
+        EXPECT_NE(fromsjis(out.output).find(refused), std::string::npos) << describe(out);
+        EXPECT_EQ(out.output.find(clear), std::string::npos) << describe(out);
+    }
 }
 
 // The wait for a larger window in the middle of an answer is not the
@@ -259,10 +278,11 @@ TEST_F(redrawtest, ahelppageisshownagain)
     ASSERT_EQ(out.signal, SIGTERM) << describe(out);
     std::vector<std::string> screen = lastscreen(out.output, 26);
     std::vector<std::string> before = lastscreen(out.output, 24, clear);
-    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << screen[16];
+    EXPECT_EQ(screen[16].rfind("1st (R), 2nd (L)", 0), 0u) << fromsjis(screen[16]);
     for (int row = 0; row <= 20; row++)
-        EXPECT_EQ(screen[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
-    EXPECT_NE(screen[20].find(pausetext), std::string::npos) << screen[20];
+        EXPECT_EQ(fromsjis(screen[static_cast<std::size_t>(row)]), fromsjis(before[static_cast<std::size_t>(row)]))
+            << "row " << row;
+    EXPECT_NE(screen[20].find(pausetext), std::string::npos) << fromsjis(screen[20]);
     EXPECT_NE(screen[17], "") << "the page's first line";
 
     ptyrun stop = base({"-h"}, {waitfor(pausetext, "\r"), stopped(waitfor(pausetext, "\x1a")),
@@ -273,7 +293,8 @@ TEST_F(redrawtest, ahelppageisshownagain)
     screen = lastscreen(out.output, 24);
     before = lastscreen(out.output, 24, clear);
     for (int row = 0; row < 24; row++)
-        EXPECT_EQ(screen[static_cast<std::size_t>(row)], before[static_cast<std::size_t>(row)]) << "row " << row;
+        EXPECT_EQ(fromsjis(screen[static_cast<std::size_t>(row)]), fromsjis(before[static_cast<std::size_t>(row)]))
+            << "row " << row;
 }
 
 // Ctrl-Z in the middle of an answer stops the program with the terminal
@@ -321,6 +342,54 @@ TEST_F(redrawtest, astopfromoutsideisdrawnagain)
     EXPECT_EQ(count(out.output, "Lesson a " + cyan), 0u) << describe(out);
     EXPECT_EQ(count(out.output, "Lesson " + cyan + "a" + normal + " " + prompt), 2u) << describe(out);
     expectwholeanswers(out);
+}
+
+// SIGSTOP cannot be caught: varku learns of it only when it goes on, to a
+// terminal that the shell has made its own again (canonical, echoing).
+// Going on takes the raw mode again and draws the screen again: the keys
+// after it are read one by one, unechoed.
+TEST_F(redrawtest, anuncatchablestopisdrawnagainandrawagain)
+{
+    ptystep stop = stopped(sendsignal(SIGSTOP));
+    stop.shellmodes = true;
+    ptyrun r = base({"a"}, {waitfor(prompt), stop, sendsignal(SIGCONT),
+                            [] { ptystep s = waitfor(prompt); s.snapshot = true; return s; }(),
+                            waitfor("", "\r" + l1keys + "\r" + l2keys + "\r")});
+    r.jobcontrol = true;
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    ASSERT_EQ(out.snapshots.size(), 2u);
+    EXPECT_EQ(out.snapshots[1].c_lflag & (ICANON | ECHO | ISIG), 0u) << describe(out);
+    EXPECT_EQ(count(out.output, clear), 2u) << describe(out);
+    EXPECT_EQ(count(out.output, "Lesson " + cyan + "a" + normal + " " + prompt), 2u) << describe(out);
+    EXPECT_EQ(count(out.output, l1keys), 0u) << "keys echoed\n" << describe(out);
+    expectwholeanswers(out);
+    EXPECT_TRUE(sameterm(out.before, out.after));
+}
+
+// A lesson with a character that no cell holds ends the run at once, with
+// the screen just cleared for the chart: the message stands in the work
+// area, and what the shell writes next comes below it rather than
+// scrolling it off the top.
+TEST_F(redrawtest, theuntypablemessagestaysabovetheshellsnextline)
+{
+    write("untypable", "%RL\n" + l1 + "\x95\x5c\n");
+    ptyrun r = base({}, {});
+    r.path = "/bin/sh";
+    r.args = {"-c", VARKU_BIN " untypable; echo status $?"};
+    r.env["TERM"] = "xterm";
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    std::vector<std::string> screen = screenof(out.output, 24, 80);
+    int message = -1, status = -1;
+    for (int row = 0; row < 24; row++) {
+        if (fromsjis(screen[row]).rfind("'表' ", 0) == 0)
+            message = row;
+        if (screen[row].rfind("status 1", 0) == 0)
+            status = row;
+    }
+    EXPECT_GE(message, 0) << "the message scrolled away\n" << describe(out);
+    EXPECT_EQ(status, message + 2) << describe(out);
 }
 
 // Started with stops ignored, Ctrl-Z is dropped: no stop, no key. So it

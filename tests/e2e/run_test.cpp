@@ -233,10 +233,11 @@ TEST_F(runtest, chartstaysoverthreepasses)
     std::vector<std::string> drawn = screenof(out.output.substr(0, out.output.find(prompt)));
     // Up to the whole screen given back, after the last report.
     std::vector<std::string> passed = screenof(out.output.substr(0, out.output.find("\x1b[1;24r")));
-    ASSERT_EQ(drawn[16].rfind("1st (R), 2nd (L)", 0), 0u) << drawn[16];
-    ASSERT_NE(drawn[1].find(" varku : Zekin Trainer"), std::string::npos) << drawn[1];
+    ASSERT_EQ(drawn[16].rfind("1st (R), 2nd (L)", 0), 0u) << fromsjis(drawn[16]);
+    ASSERT_NE(drawn[1].find(" varku : Zekin Trainer"), std::string::npos) << fromsjis(drawn[1]);
     for (int row = 0; row <= 16; row++)
-        EXPECT_EQ(passed[static_cast<std::size_t>(row)], drawn[static_cast<std::size_t>(row)]) << "row " << row;
+        EXPECT_EQ(fromsjis(passed[static_cast<std::size_t>(row)]), fromsjis(drawn[static_cast<std::size_t>(row)]))
+            << "row " << row;
     // The summary, taller than the rows below the chart, scrolls the whole
     // screen and so stays whole, its heading included, above the prompt.
     std::vector<std::string> last = screenof(out.output);
@@ -389,7 +390,7 @@ TEST_F(runtest, missingsecond)
     // readable.
     std::vector<std::string> screen = screenof(out.output);
     EXPECT_EQ(fromsjis(screen[20]).rfind(errorratetext, 0), 0u) << fromsjis(screen[20]);
-    EXPECT_EQ(screen[21].rfind("`", 0), 0u) << screen[21];
+    EXPECT_EQ(screen[21].rfind("`", 0), 0u) << fromsjis(screen[21]);
 }
 
 // -shuffle -3 a b a: a is pooled twice and every pooled line drilled once

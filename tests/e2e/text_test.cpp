@@ -60,16 +60,14 @@ const std::string kept = "\x96\xbc\x91O\x82\xcd\x82\xdc\x82\xbe\x96\xb3\x82\xa2\
 
 TEST(textlesson, thelessonofatextisdrilled)
 {
-    char tmpl[] = "/tmp/varku-e2e-text-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
+    scratch made("varku-e2e-text");
+    std::string dir = made.str();
     writefile(dir + "/mine.txt", text);
-    cmdresult made = command("cd '" + dir + "' && LC_ALL=C VARKU='" + datadir + "' '" + VARKU_MKBOOK_BIN
+    cmdresult book = command("cd '" + dir + "' && LC_ALL=C VARKU='" + datadir + "' '" + VARKU_MKBOOK_BIN
                              + "' --text mine.txt -o lesson");
-    ASSERT_EQ(made.status, 0) << made.output;
-    // 吾 輩, in Shift_JIS
-    EXPECT_EQ(made.output, "varku-mkbook: mine.txt: left out 1 of 2 lines for characters the table lacks: "
-                           "\x8c\xe1 \x94\x79\n");
+    ASSERT_EQ(book.status, 0) << book.output;
+    EXPECT_EQ(fromsjis(book.output), "varku-mkbook: mine.txt: left out 1 of 2 lines for characters the table lacks: "
+                                     "吾 輩\n");
     ASSERT_EQ(slurp(dir + "/lesson"), kept + "\n");
 
     ptyrun r;
@@ -81,9 +79,10 @@ TEST(textlesson, thelessonofatextisdrilled)
     std::string pass = "\r" + keysof(kept) + "\r";
     r.steps = {waitfor(prompt, pass + pass)};
     ptyresult out = runpty(r);
-    std::system(("rm -rf '" + dir + "'").c_str());
     ASSERT_EQ(out.status, 0) << describe(out);
-    EXPECT_EQ(shownmodels(out.output, "<17,0><dl><dl><21,0>", "\r\n"), (std::vector<std::string>{kept, kept}));
+    EXPECT_EQ(shownmodels(fromsjis(out.output), "<17,0><dl><dl><21,0>", "\r\n"),
+              (std::vector<std::string>{fromsjis(kept), fromsjis(kept)}))
+        << describe(out);
     // Every character typed right comes back in cyan, in both passes.
     EXPECT_EQ(count(out.output, "<22,0><c>" + kept), 2u) << describe(out);
 }

@@ -254,7 +254,7 @@ TEST_F(lessontest, untypablelineendstheprogram)
 {
     write(dir / "p", nichi + "\n" + hon + "\n" + hyo + "\n" + go + "\n");
     EXPECT_EQ(fatalstatus([&] { readlesson(slots.data(), linetabsize, "p"); }), 1);
-    EXPECT_EQ(fakeoutput(), "'" + hyo + untypabletail);
+    EXPECT_EQ(fakeoutput(), untypablehead + hyo + untypabletail);
     // what was stored is still a lesson, and released in TearDown
     EXPECT_EQ(stored(), (lines{keys(12, 3), keys(5, 20)}));
 }
@@ -441,7 +441,7 @@ TEST_F(utf8test, untypablecharactersarenamedastheyareseen)
         int status;
         lines stored = read(r.text, shown, status);
         EXPECT_EQ(status, 1) << r.why;
-        EXPECT_EQ(shown, "'" + r.shown + untypabletail) << r.why;
+        EXPECT_EQ(shown, untypablehead + r.shown + untypabletail) << r.why;
         EXPECT_EQ(stored, r.stored) << r.why;
     }
 }
@@ -454,7 +454,7 @@ TEST_F(utf8test, utf8bookreadsasthetablesencoding)
     EXPECT_EQ(stored(), (lines{"%RL", keys(12, 3) + keys(5, 20)}));
     freelesson(slots.data());
     EXPECT_EQ(fatalstatus([&] { readbook(slots.data(), linetabsize, libdir, "2"); }), 1);
-    EXPECT_EQ(fakeoutput(), "'" + hyo + untypabletail);
+    EXPECT_EQ(fakeoutput(), untypablehead + hyo + untypabletail);
 }
 
 // An EUC-JP table takes the full-width tilde and minus through EUC-JP-MS,
@@ -471,11 +471,11 @@ TEST_F(utf8test, eucjptablesreadthroughtheirmsform)
     std::string shown;
     int status;
     read(u8hyo + "\n", shown, status);
-    EXPECT_EQ(shown, "'" + hyo + untypabletail) << "shown in Shift_JIS";
+    EXPECT_EQ(shown, untypablehead + hyo + untypabletail) << "shown in Shift_JIS";
     read(u8kana + "\n", shown, status);
-    EXPECT_EQ(shown, "'U+FF71" + untypabletail) << "a half-width kana is two bytes in EUC-JP, but no cell";
+    EXPECT_EQ(shown, untypablehead + "U+FF71" + untypabletail) << "a half-width kana is two bytes in EUC-JP, but no cell";
     read("\xc2\xa6\n", shown, status);
-    EXPECT_EQ(shown, "'U+00A6" + untypabletail) << "a three-byte character of EUC-JP-MS";
+    EXPECT_EQ(shown, untypablehead + "U+00A6" + untypabletail) << "a three-byte character of EUC-JP-MS";
 }
 
 

@@ -18,12 +18,16 @@ inline const std::string kan = "\x8a\xbf";    // 漢 [1][2]
 inline const std::string ji = "\x8e\x9a";     // 字 [2][1]
 inline const std::string hyo = "\x95\x5c";    // 表: in no cell
 
-// The end of the conversion's message for an untypable character, which
-// stands between quotes: ' はZekinで直接入力可能な文字ではないようです.
+// The conversion's message for an untypable character, which stands
+// between quotes: written in the work area on a line of its own (with the
+// token terminal: one line deleted at row 17, then row 21), and the line
+// ended, so that the cursor is left below it.
+inline const std::string untypablehead = "<17,0><dl><21,0>'";
+// ' はZekinで直接入力可能な文字ではないようです.
 inline const std::string untypabletail =
     "' \x82\xcdZekin\x82\xc5\x92\xbc\x90\xda\x93\xfc\x97\xcd\x89\xc2\x94\x5c"
     "\x82\xc8\x95\xb6\x8e\x9a\x82\xc5\x82\xcd\x82\xc8\x82\xa2\x82\xe6\x82\xa4"
-    "\x82\xc5\x82\xb7.";
+    "\x82\xc5\x82\xb7.\n";
 
 inline void putcell(int a, int b, const std::string &c)
 {

@@ -154,3 +154,18 @@ TEST_F(blocklisttest, joinedsentencesmakenoblockedword)
     EXPECT_TRUE(found.empty()) << found;
     EXPECT_NE(r.out.find(sjis("\nない。しない。")), std::string::npos) << "short sentences are still joined";
 }
+
+// Where a lesson's words stand in brackets, 「その」 would open a line with
+// 「そ, which no word holds; the other bracketed words stay.
+TEST_F(blocklisttest, bracketedwordsmakenoblockedword)
+{
+    std::string source = std::string("-w ") + VARKU_DATA_DIR + "/words.txt -S " + VARKU_DATA_DIR
+        + "/sentences.txt -c " + VARKU_DATA_DIR + "/sources/chars.tsv ";
+    std::vector<std::string> blocked = {sjis("「そ")};
+    block(blocked);
+    runresult r = mkbook(source + "-b blocked " + table);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string found = blockedin(r.out, blocked);
+    EXPECT_TRUE(found.empty()) << found;
+    EXPECT_GT(count(r.out, "\n" + sjis("「")), 100u) << "words still stand in brackets";
+}

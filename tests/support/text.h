@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -77,39 +78,40 @@ inline std::string sjis(const std::string &utf8)
     return convert(utf8, "UTF-8", "CP932").value_or("<no cp932>");
 }
 
-// The program's Shift_JIS (CP932) output as UTF-8, to compare with
-// readable text: a failed comparison then shows the text, not its bytes.
-// ASCII, escape sequences included, is left as it is; a byte that starts
-// no character shows as \xNN, so that it cannot pass for one.
-inline std::string fromsjis(const std::string &bytes)
+// Output in the codeset of its locale (Shift_JIS, CP932, by default) as
+// UTF-8, to compare with readable text: a failed comparison then shows
+// the text, not its bytes. ASCII, escape sequences included, is left as
+// it is; a byte that starts no character shows as \xNN, so that it cannot
+// pass for one.
+inline std::string asutf8(const std::string &bytes, const char *codeset = "CP932")
 {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
+    iconv_t cd = iconv_open("UTF-8", codeset);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return bytes;
+        return "(no converter from " + std::string(codeset) + ") " + bytes;
     std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            out += bytes[i++];
-            continue;
-        }
-        bool lead = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
-        std::size_t len = lead && i + 1 < bytes.size() ? 2 : 1;
-        char in[2] = {bytes[i], len == 2 ? bytes[i + 1] : '\0'};
-        char buf[8];
-        char *ip = in, *op = buf;
-        std::size_t il = len, ol = sizeof buf;
-        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) {
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-            i++;
-            continue;
-        }
+    std::string in = bytes;
+    char *ip = in.data();
+    std::size_t il = in.size();
+    while (il > 0) {
+        char buf[256];
+        char *op = buf;
+        std::size_t ol = sizeof buf;
+        std::size_t r = iconv(cd, &ip, &il, &op, &ol);
         out.append(buf, sizeof buf - ol);
-        i += len;
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(*ip));
+            out += hex;
+            ip++;
+            il--;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
     }
     iconv_close(cd);
     return out;
+}
+
+inline std::string fromsjis(const std::string &bytes)
+{
+    return asutf8(bytes, "CP932");
 }

@@ -230,20 +230,20 @@ TEST_F(loadtabletest, directoryinthewayisskipped)
 
 std::string notfound(const std::string &where)
 {
-    return sjis("Zekinテーブルが見つかりません. \n"
-                "ファイル \"zekin.tbl\"を現ディレクトリか, もしくは\n"
-                "\"" + where + "\"に置いて下さい. \n");
+    return "Zekinテーブルが見つかりません. \n"
+           "ファイル \"zekin.tbl\"を現ディレクトリか, もしくは\n"
+           "\"" + where + "\"に置いて下さい. \n";
 }
 
 TEST_F(loadtabletest, missingtablenamesthelibrary)
 {
     EXPECT_EQ(fatalstatus([] { loadtable(); }), 1);
-    EXPECT_EQ(fakeoutput(), notfound(lib));
+    EXPECT_EQ(fromsjis(fakeoutput()), notfound(lib));
     // Directories in both places are still nothing found.
     std::filesystem::create_directory("zekin.tbl");
     std::filesystem::create_directory("lib/zekin.tbl");
     EXPECT_EQ(fatalstatus([] { loadtable(); }), 1);
-    EXPECT_EQ(fakeoutput(), notfound(lib));
+    EXPECT_EQ(fromsjis(fakeoutput()), notfound(lib));
 }
 
 // The message names zekin.tbl, not the path it was found under.

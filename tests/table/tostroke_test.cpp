@@ -73,8 +73,8 @@ TEST_F(tostroketest, untypablecharacterendstheprogram)
     for (const untypablerow &r : rows) {
         std::string line = r.line;
         EXPECT_EQ(fatalstatus([&] { tostroke(line.data()); }), 1) << r.why;
-        // no newline after the message, no colour
-        EXPECT_EQ(fakeoutput(), "'" + r.shown + untypabletail) << r.why;
+        // in the work area, the line ended, no colour
+        EXPECT_EQ(fakeoutput(), untypablehead + r.shown + untypabletail) << r.why;
     }
 }
 
@@ -97,10 +97,10 @@ TEST_F(tostroketest, eucmessageshowsshiftjis)
     tableeuc = true;
     std::string line = "\xc9\xbd";  // 表 in EUC-JP, in no cell
     EXPECT_EQ(fatalstatus([&] { tostroke(line.data()); }), 1);
-    EXPECT_EQ(fakeoutput(), "'" + hyo + untypabletail);
+    EXPECT_EQ(fakeoutput(), untypablehead + hyo + untypabletail);
     line = "\xb4";
     EXPECT_EQ(fatalstatus([&] { tostroke(line.data()); }), 1);
-    EXPECT_EQ(fakeoutput(), "'\xb4" + untypabletail);
+    EXPECT_EQ(fakeoutput(), untypablehead + "\xb4" + untypabletail);
 }
 
 } // namespace
