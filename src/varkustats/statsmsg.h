@@ -74,3 +74,21 @@ inline constexpr char msgcourse[] =
     "characters learned   %zu\n"
     "  mastered           %zu (an interval of 16 days or more)\n"
     "  due today          %zu\n";
+
+// The picture (--svg): its title, the headings of its two halves, the
+// names of the curves and of the scale of characters learned.
+inline constexpr char msgsvgtitle[] = "varku practice: speed and error rate by day, and the table";
+inline constexpr char msgsvgcurves[] = "Speed (keystrokes per minute) and error rate by day";
+inline constexpr char msgsvgnopractice[] = "no practice recorded";
+inline constexpr char msgsvgkpm[] = "keystrokes per minute";
+inline constexpr char msgsvgerrors[] = "error rate";
+inline constexpr char msgsvglearnedaxis[] = "learned";
+inline constexpr char msgsvglearned[] = "characters learned";
+// The table: a chart for each hand order, named by its hands, and the
+// legend, a name for each state of a character in the order of their
+// numbers, each followed by its count.
+inline constexpr char msgsvgtable[] = "The table: blocks are the second stroke, cells the first";
+inline constexpr char msgsvgnotable[] = "no course found: no table";
+inline constexpr char msgsvgorder[] = "1st %s, 2nd %s";
+inline constexpr const char *msgsvghands[] = {"L", "R"};
+inline constexpr const char *msgsvgstates[] = {"not taught", "learning", "mastered", "due", "slow"};

@@ -6,6 +6,7 @@
 // Only ASCII goes into it, so it needs no escaping beyond what the dates
 // hold (none).
 #include "varkustats/varkustats.h"
+#include "varkustats/statsmsg.h"
 #include "base/base.h"
 
 #include <algorithm>
@@ -63,8 +64,8 @@ static std::string datename(std::int64_t n)
 {
     std::int64_t ymd = civilymd(n);
     char s[64];
-    std::snprintf(s, sizeof s, "%04lld-%02lld-%02lld", static_cast<long long>(ymd / 10000),
-                  static_cast<long long>(ymd / 100 % 100), static_cast<long long>(ymd % 100));
+    std::snprintf(s, sizeof s, msgdaydate, static_cast<int>(ymd / 10000), static_cast<int>(ymd / 100 % 100),
+                  static_cast<int>(ymd % 100));
     return s;
 }
 
@@ -162,26 +163,21 @@ static std::string learnedline(const std::vector<point> &pts)
         s += fmt("<text x=\"%.0f\" y=\"%.1f\" fill=\"#2f8f2f\">%g</text>\n", learnedaxis + 7, y + 4,
                  scale * i / 5);
     }
-    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#2f8f2f\">learned</text>\n", learnedaxis,
-             top - 10);
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#2f8f2f\">", learnedaxis, top - 10) +
+         msgsvglearnedaxis + "</text>\n";
     const point &last = pts.back();
     s += fmt("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#2f8f2f\">%.0f</text>\n", last.x - 6,
              bottom - last.learned / scale * (bottom - top) - 8, last.learned);
-    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#2f8f2f\">"
-             "characters learned</text>\n",
-             (left + right) / 2.0, bottom + 122);
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\" fill=\"#2f8f2f\">", (left + right) / 2.0,
+             bottom + 122) +
+         msgsvglearned + "</text>\n";
     return s;
 }
 
-// The states of the table, in the order of their numbers.
-struct statestyle {
-    const char *name, *colour;
-};
-static const statestyle styles[] = {
-    {"not taught", "#e4e4e4"}, {"learning", "#f0b429"}, {"mastered", "#2f8f2f"},
-    {"due", "#d62728"},        {"slow", "#7b3fbf"},
-};
-constexpr std::size_t nstates = sizeof styles / sizeof styles[0];
+// The colours of the states of the table, in the order of their numbers.
+static const char *const colours[] = {"#e4e4e4", "#f0b429", "#2f8f2f", "#d62728", "#7b3fbf"};
+constexpr std::size_t nstates = sizeof colours / sizeof colours[0];
+static_assert(nstates == sizeof msgsvgstates / sizeof msgsvgstates[0]);
 
 // Where the chart of a hand order puts a cell: its block is the second
 // stroke's key (key row, finger column), its place in the block the first
@@ -198,23 +194,26 @@ static void cellplace(int cell, double &x, double &y)
 
 static std::string tablepicture(const std::vector<std::uint8_t> &states)
 {
-    std::string s = fmt("<text x=\"%.0f\" y=\"25\" text-anchor=\"middle\" font-size=\"16\">"
-                        "The table: blocks are the second stroke, cells the first</text>\n",
-                        tableleft + chartwidth + chartgap / 2.0);
+    std::string s = fmt("<text x=\"%.0f\" y=\"25\" text-anchor=\"middle\" font-size=\"16\">",
+                        tableleft + chartwidth + chartgap / 2.0) +
+                    msgsvgtable + "</text>\n";
     if (states.size() != 1600) {
-        s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">no course found: no table</text>\n",
-                 tableleft + chartwidth + chartgap / 2.0, tabletop + chartheight);
+        s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">", tableleft + chartwidth + chartgap / 2.0,
+                 tabletop + chartheight) +
+             msgsvgnotable + "</text>\n";
         return s;
     }
-    static const char *const hands[] = {"L", "R"};
     for (int h1 = 0; h1 < 2; h1++)
-        for (int h2 = 0; h2 < 2; h2++)
+        for (int h2 = 0; h2 < 2; h2++) {
+            char name[64];
+            std::snprintf(name, sizeof name, msgsvgorder, msgsvghands[h1], msgsvghands[h2]);
             s += fmt("<text x=\"%.0f\" y=\"%.0f\">", tableleft + h2 * (chartwidth + chartgap),
                      tabletop + h1 * (chartheight + chartgap) - 5) +
-                 "1st " + hands[h1] + ", 2nd " + hands[h2] + "</text>\n";
+                 name + "</text>\n";
+        }
     std::array<std::size_t, nstates> count{};
     for (std::size_t k = 0; k < nstates; k++) {
-        s += std::string("<g fill=\"") + styles[k].colour + "\">\n";
+        s += std::string("<g fill=\"") + colours[k] + "\">\n";
         for (int cell = 0; cell < 1600; cell++) {
             if (states[static_cast<std::size_t>(cell)] != k)
                 continue;
@@ -231,9 +230,9 @@ static std::string tablepicture(const std::vector<std::uint8_t> &states)
     double legendtop = tabletop + 2 * chartheight + chartgap + 28;
     for (std::size_t k = 0; k < nstates; k++) {
         double x = tableleft + static_cast<double>(k % 3) * 190, y = legendtop + static_cast<double>(k / 3) * 22;
-        s += fmt("<rect x=\"%.0f\" y=\"%.0f\" width=\"12\" height=\"12\" fill=\"", x, y - 10) + styles[k].colour +
+        s += fmt("<rect x=\"%.0f\" y=\"%.0f\" width=\"12\" height=\"12\" fill=\"", x, y - 10) + colours[k] +
              "\"/>\n";
-        s += fmt("<text x=\"%.0f\" y=\"%.0f\">", x + 18, y) + styles[k].name + " " + std::to_string(count[k]) +
+        s += fmt("<text x=\"%.0f\" y=\"%.0f\">", x + 18, y) + msgsvgstates[k] + " " + std::to_string(count[k]) +
              "</text>\n";
     }
     return s;
@@ -265,11 +264,10 @@ std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_
              "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" ",
              width, height, width, height) +
          "font-size=\"" + std::to_string(fontsize) + "\">\n";
-    s += "<title>varku practice: speed and error rate by day, and the table</title>\n";
+    s += std::string("<title>") + msgsvgtitle + "</title>\n";
     s += fmt("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", width, height);
-    s += fmt("<text x=\"%.0f\" y=\"25\" text-anchor=\"middle\" font-size=\"16\">"
-             "Speed (keystrokes per minute) and error rate by day</text>\n",
-             (left + right) / 2.0);
+    s += fmt("<text x=\"%.0f\" y=\"25\" text-anchor=\"middle\" font-size=\"16\">", (left + right) / 2.0) +
+         msgsvgcurves + "</text>\n";
     for (int i = 0; i <= 5; i++) {
         double y = bottom - (bottom - top) * i / 5.0;
         s += fmt("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n",
@@ -284,16 +282,16 @@ std::string svgchart(const logstats &st, const std::vector<std::pair<std::int32_
     if (!pts.empty())
         s += datelabels(axis);
     else
-        s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">no practice recorded</text>\n",
-                 (left + right) / 2.0, (top + bottom) / 2.0);
+        s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">", (left + right) / 2.0,
+                 (top + bottom) / 2.0) +
+             msgsvgnopractice + "</text>\n";
     s += polyline(pts, &point::kpm, kpmtop, "#1f5fbf");
     s += polyline(pts, &point::errors, errtop, "#bf3f1f");
     s += learnedline(pts);
     s += tablepicture(states);
-    s += fmt("<text x=\"%.0f\" y=\"%.0f\" fill=\"#1f5fbf\">keystrokes per minute</text>\n", left,
-             bottom + 100);
-    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"end\" fill=\"#bf3f1f\">error rate</text>\n",
-             right, bottom + 100);
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" fill=\"#1f5fbf\">", left, bottom + 100) + msgsvgkpm + "</text>\n";
+    s += fmt("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"end\" fill=\"#bf3f1f\">", right, bottom + 100) +
+         msgsvgerrors + "</text>\n";
     s += "</svg>\n";
     return s;
 }
