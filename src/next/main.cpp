@@ -257,12 +257,12 @@ static std::string reviewoutcome(const learner &was, const learner &now, const l
         const cellstate &b = now.cells[static_cast<std::size_t>(cell)];
         if (b.lastmiss != a.lastmiss)
             missed++;
-        else if (b.level > a.level)
-            recalled++;
-        else if (b.stepday != a.stepday)
+        else if (b.stepday == a.stepday)
+            left++;
+        else if (b.hardstep)
             slow++;
         else
-            left++;
+            recalled++;
     }
     std::string out = say(msgreviewof, due.size(), due.size() == 1 ? msgcharacter : msgcharacters);
     if (run == nullptr)

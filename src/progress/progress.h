@@ -62,6 +62,9 @@ struct cellstate {
     std::int32_t stepday = 0;          // day of the last step
     std::int64_t lastmiss = 0;         // clock time of the last failure, 0: none
     bool slow = false;                 // its last occurrence was typed whole, slowly
+    // Its last step was a hard success. At the longest interval a success
+    // steps without a rise, as a slow one does: only this tells them apart.
+    bool hardstep = false;
 };
 
 // What a character is to the learner on a day, for the pictures of the

@@ -57,6 +57,7 @@ void schedulemiss(learner &l, int cell, std::int32_t day, std::int64_t t)
     c.stepday = day;
     c.lastmiss = t;
     c.slow = false;
+    c.hardstep = false;
 }
 
 // A step sets the day of the last step to today, so a second success on
@@ -72,6 +73,7 @@ void schedulewhole(learner &l, int cell, std::int32_t day)
         if (c.level + 1 < static_cast<int>(intervals.size()))
             c.level++;
         c.stepday = day;
+        c.hardstep = false;
     }
 }
 
@@ -84,6 +86,7 @@ void scheduleslow(learner &l, int cell, std::int32_t day)
     if (c.level < 0 || isdue(c, day)) {
         c.level = std::max<std::int8_t>(c.level, 0);
         c.stepday = day;
+        c.hardstep = true;
     }
 }
 

@@ -373,6 +373,26 @@ TEST_F(nextrun, afterareviewitsayswhatbecameofthedueCharacters)
     EXPECT_NE(stats.output.find("2000-01-03"), std::string::npos) << stats.output;
 }
 
+// At the longest interval a character recalled stays there, as a slow one
+// does: it is still said to be recalled, not slow.
+TEST_F(nextrun, acharacterrecalledatthelongestintervalisnotcalledslow)
+{
+    if (!havefaketime())
+        GTEST_SKIP() << noclock;
+    // Each pass falls on the day its characters are due: 1, 2, 4 ... 32
+    // days on, so that they reach 64 days, due on 2000-05-07.
+    for (const char *day : {"2000-01-01", "2000-01-02", "2000-01-04", "2000-01-08", "2000-01-16", "2000-02-01",
+                            "2000-03-04"})
+        ASSERT_EQ(varku("1", perfect(lesson1), day).status, 0) << day;
+    cmdresult p = plan("2000-05-07");
+    EXPECT_NE(p.output.find("Characters:         0   0   0   0   0   0   4\nDue today: 4\n"), std::string::npos)
+        << p.output;
+    ptyresult out = next(perfect(lesson1), "2000-05-07");
+    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(lastline(out.output), "Review of 4 due characters: 4 recalled, on to a longer interval")
+        << describe(out);
+}
+
 // A request to end while nobody reads the terminal: varku ends, and so
 // does varku-next, by the signal, instead of waiting in a write of its
 // last line.
