@@ -3,6 +3,7 @@
 // typed, some of them missed. The decision is the whole of it: the table
 // and the course read, the log read into the schedule, the progress
 // assessed and the review chosen.
+#include "collidingids.h"
 #include "next/next.h"
 #include "base/base.h"
 
@@ -30,10 +31,11 @@ static void addutf8(std::string &out, std::uint32_t cp)
 }
 
 // A run a day at 19:00 UTC, its lines a minute apart, a pass of every
-// course lesson in turn; the cells walk the whole table in a stride.
-static std::string makelog(const course &c)
+// course lesson in turn; the cells walk the whole table in a stride. With
+// timed, every key has its time (log version 2), a recall of 0.3 to 5 s.
+static std::string makelog(const course &c, bool timed)
 {
-    std::string log = "varku-log\t1\tqwerty\n";
+    std::string log = timed ? "varku-log\t2\tqwerty\n" : "varku-log\t1\tqwerty\n";
     long t0 = 1767294000;
     unsigned seed = 7;
     int cell = 0;
@@ -44,7 +46,8 @@ static std::string makelog(const course &c)
         std::string lesson = c.lessons.empty() ? "1" : c.lessons[static_cast<std::size_t>(day) % c.lessons.size()].name;
         int today = (lines - n) / (days - day);
         for (int i = 0; i < today; i++, n++) {
-            std::string text, pairs, whole;
+            std::string text, pairs, whole, hinted, times;
+            long at = 0;
             for (int k = 0; k < perline; k++) {
                 cell = (cell + 631) % ncells;
                 addutf8(text, c.code[static_cast<std::size_t>(cell)]);
@@ -52,9 +55,19 @@ static std::string makelog(const course &c)
                 pairs += layout[cell % nkeys];
                 seed = seed * 1103515245 + 12345;
                 whole += (seed >> 16) % 10 == 0 ? '0' : '1';
+                hinted += '0';
+                long recall = 300 + static_cast<long>((seed >> 8) % 4700);
+                // Built piece by piece: g++ at -O3 warns of "," + a temporary.
+            if (k > 0)
+                times += ',';
+            times += std::to_string(at + recall / 2);
+            times += ',';
+            times += std::to_string(at + recall);
+                at += recall;
             }
             log += "L\t" + std::to_string(t + 60 * i) + "\t" + run + "\t" + lesson + "\t" + text + "\t" +
-                   pairs + "\t" + pairs + "\t2\t12\t11873\t" + whole + "\n";
+                   pairs + "\t" + pairs + "\t2\t12\t11873\t" + whole;
+            log += timed ? "\t" + hinted + "\t" + times + "\n" : "\n";
         }
         log += "P\t" + std::to_string(t + 60 * today) + "\t" + run + "\t" + lesson + "\t1\t1\t" +
                std::to_string(today * 40) + "\t" + std::to_string(today) + "\t600\t0\n";
@@ -73,7 +86,7 @@ static void decideyear(benchmark::State &state)
     }
     char path[] = "/tmp/varkunextbenchXXXXXX";
     int fd = mkstemp(path);
-    std::string log = makelog(c);
+    std::string log = makelog(c, state.range(0) != 0);
     if (fd < 0 || write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) {
         state.SkipWithError("cannot write the log");
         return;
@@ -103,6 +116,41 @@ static void decideyear(benchmark::State &state)
     state.counters["taught"] = static_cast<double>(taught);
     state.counters["MB"] = static_cast<double>(log.size()) / 1e6;
 }
-BENCHMARK(decideyear)->Unit(benchmark::kMillisecond);
+// Argument: 1 for a log with key times.
+BENCHMARK(decideyear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// varku-next --plan on a log of run ids that all collide under an
+// unseeded hash (collidingids.h): reading it into the schedule.
+static void plancolliding(benchmark::State &state)
+{
+    libdir = VARKU_SOURCE_DIR "/data";
+    course c;
+    std::string err;
+    if (!readcourse(c, "", err)) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    char path[] = "/tmp/varkunextbenchXXXXXX";
+    int fd = mkstemp(path);
+    std::string log = colliding::log(layout);
+    if (fd < 0 || write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) {
+        state.SkipWithError("cannot write the log");
+        return;
+    }
+    unlink(path);
+    std::int64_t damaged = 0;
+    for (auto _ : state) {
+        lseek(fd, 0, SEEK_SET);
+        learner l;
+        readprogress(fd, c, l);
+        damaged = l.damaged;
+        benchmark::DoNotOptimize(l.cells[0].level);
+    }
+    close(fd);
+    if (damaged != 0)
+        state.SkipWithError("the colliding log did not read cleanly");
+    state.counters["MB"] = static_cast<double>(log.size()) / 1e6;
+}
+BENCHMARK(plancolliding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // varku-stats reading a practice log of a million records: a year of daily
 // practice is far less, so this bounds what a learner ever waits for.
+#include "collidingids.h"
 #include "varkustats/varkustats.h"
 
 #include <benchmark/benchmark.h>
@@ -11,10 +12,11 @@
 static const char layout[] = "1234567890qwertyuiopasdfghjkl;zxcvbnm,./";
 
 // Lines of twenty characters from a table of 1600 cells, a pass every 20
-// lines and a run every 1000 records, one day after another.
-static std::string makelog(std::size_t records)
+// lines and a run every 1000 records, one day after another. With timed,
+// the records of log version 2: every key with its time.
+static std::string makelog(std::size_t records, bool timed)
 {
-    std::string log = "varku-log\t1\tqwerty\n";
+    std::string log = timed ? "varku-log\t2\tqwerty\n" : "varku-log\t1\tqwerty\n";
     std::string rec;
     long t = 1797584400;
     unsigned seed = 1;
@@ -29,7 +31,8 @@ static std::string makelog(std::size_t records)
             log += "P\t" + std::to_string(t) + "\t" + run + "\tlesson 12\t1\t1\t800\t12\t120\t0\n";
             continue;
         }
-        std::string text, pairs, keys, whole;
+        std::string text, pairs, keys, whole, hinted, times;
+        long at = 0;
         for (int c = 0; c < 20; c++) {
             seed = seed * 1103515245 + 12345;
             unsigned cell = seed >> 16 & 0x3ff;
@@ -40,11 +43,21 @@ static std::string makelog(std::size_t records)
             pairs += layout[cell % 40];
             pairs += layout[cell / 40 % 40];
             whole += c % 7 == 3 ? '0' : '1';
+            hinted += c == 11 ? '1' : '0';
+            long recall = 300 + static_cast<long>(seed % 2700);
+            // Built piece by piece: g++ at -O3 warns of "," + a temporary.
+            if (c > 0)
+                times += ',';
+            times += std::to_string(at + recall / 3);
+            times += ',';
+            times += std::to_string(at + recall);
+            at += recall;
         }
         keys = pairs;
         keys[5] = '\\';
         rec = "L\t" + std::to_string(t) + "\t" + run + "\tlesson 12\t" + text + "\t" + pairs +
-              "\t" + keys.substr(0, 5) + "\\x5c" + keys.substr(6) + "\t2\t12\t11873\t" + whole + "\n";
+              "\t" + keys.substr(0, 5) + "\\x5c" + keys.substr(6) + "\t2\t12\t11873\t" + whole;
+        rec += timed ? "\t" + hinted + "\t" + times + "\n" : "\n";
         log += rec;
     }
     return log;
@@ -65,9 +78,10 @@ static int logfile(benchmark::State &state, const std::string &log)
     return fd;
 }
 
+// Argument: 1 for a log with key times.
 static void readmillion(benchmark::State &state)
 {
-    std::string log = makelog(1000000);
+    std::string log = makelog(1000000, state.range(0) != 0);
     int fd = logfile(state, log);
     if (fd < 0)
         return;
@@ -87,7 +101,7 @@ static void readmillion(benchmark::State &state)
                             static_cast<std::int64_t>(log.size()));
     state.counters["records"] = 1000000;
 }
-BENCHMARK(readmillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(readmillion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Logs crafted to make a reader that searches lists take quadratic time:
 // every line of an unknown run after as many runs as lines; characters
@@ -159,5 +173,30 @@ BENCHMARK(readcrafted)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// Run ids that all collide under an unseeded hash (collidingids.h).
+static void readcolliding(benchmark::State &state)
+{
+    std::string log = colliding::log(layout);
+    int fd = logfile(state, log);
+    if (fd < 0)
+        return;
+    std::int64_t damaged = 0, records = 0;
+    for (auto _ : state) {
+        lseek(fd, 0, SEEK_SET);
+        statsquery q;
+        logstats st;
+        readlog(fd, q, st);
+        damaged = st.damaged;
+        records = st.records;
+        benchmark::DoNotOptimize(st.chars.size());
+    }
+    close(fd);
+    if (damaged != 0)
+        state.SkipWithError("the colliding log did not read cleanly");
+    // The same counter as the others: the CSV output takes no new one.
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(readcolliding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -30,7 +30,8 @@ add_dependencies(programs ${varku_installed})
 # The table and the course, and what varku-mkbook makes a course of,
 # where it looks by default.
 set(varku_data data/zekin.tbl data/OKKRATXT
-  data/words.txt data/sentences.txt data/blocklist.txt data/sources/chars.tsv)
+  data/words.txt data/sentences.txt data/blocklist.txt data/sources/chars.tsv
+  data/everyday.tsv data/levels.tsv)
 install(FILES ${varku_data} DESTINATION ${VARKU_DATADIR} OPTIONAL)
 # The same folder in the build tree, of links to the sources, so that the
 # programs of the build run on the bundled data as installed ones do, with

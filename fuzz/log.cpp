@@ -1,8 +1,9 @@
 // varku-stats on arbitrary log bytes: the reader, the day table, the
-// weakest characters, the SVG and the conversion into each charset that
-// varku-stats writes. A log is anyone's file, so no report may hold a
-// byte that acts on the terminal: a C0 control other than the newline,
-// DEL, or a C1 control in UTF-8 form. The first byte picks the options.
+// weakest and slowest characters, the SVG and the conversion into each
+// charset that varku-stats writes. A log is anyone's file, so no report
+// may hold a byte that acts on the terminal: a C0 control other than the
+// newline, DEL, or a C1 control in UTF-8 form. The first byte picks the
+// options.
 #include "common.h"
 #include "varkustats/varkustats.h"
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     close(fd);
     if (!ok)
         std::abort();
-    std::string report = daytable(st) + weakest(st, 15);
+    std::string report = daytable(st) + weakest(st, 15) + slowest(st, 15);
     checkshown(report, true);
     checkshown(svgchart(st), true);
     for (const char *codeset : {"UTF-8", "CP932", "EUC-JP"})

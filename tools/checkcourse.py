@@ -123,11 +123,27 @@ def blockmatcher(blocked):
     forms = analyse(blocked) or [[] for _ in blocked]
     pats = [(b, [t[1] for t in toks]) for b, toks in zip(blocked, forms)]
 
-    def hits(line, toks):
+    def hits(line, toks, drill=False):
+        """The blocked words of a line. A drill line of the book, which
+        teaches and draws single characters, is matched as written alone,
+        and not against the blocked words of one character."""
         bases = [t[1] for t in toks]
         found = []
+        surfaces = [t[0] for t in toks]
         for b, seq in pats:
-            if b in line or (seq and any(bases[i:i + len(seq)] == seq for i in range(len(bases)))):
+            # A blocked word of one character (銃) is that word alone, not
+            # the character inside others or in a drill line.
+            if len(b) == 1:
+                if not drill and (b in surfaces or b in bases):
+                    found.append(b)
+            elif drill and b in line:
+                found.append(b)
+            elif drill:
+                continue
+            # One in kana, the words it begins (テロ, テロリスト), not a
+            # word that only holds it (ステロイド).
+            elif (b in line if not iskana(b) else any(w.startswith(b) for w in surfaces + bases)) \
+                    or (seq and any(bases[i:i + len(seq)] == seq for i in range(len(bases)))):
                 found.append(b)
         return found
     return hits
@@ -185,7 +201,7 @@ def main():
     for name, lines in (('sentence', sentences), ('word', [l.split('\t')[0] for l in readlines(a.words)]),
                         ('course line', bookcourse(a.book))):
         for line, t in zip(lines, analyse(lines)):
-            found = hits(line, t)
+            found = hits(line, t, name == 'course line')
             if found:
                 failures.append('%s %s: blocked word %s' % (name, line, ' '.join(found)))
 

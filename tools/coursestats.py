@@ -3,16 +3,20 @@
 
     tools/coursestats.py [--book data/OKKRATXT] [--table data/zekin.tbl]
                          [--counts data/sources/chars.tsv] [--sentences data/sentences.txt]
-                         [--words data/words.txt] [--edict /usr/share/edict/edict] [--lessons]
+                         [--words data/words.txt] [--edict /usr/share/edict/edict]
+                         [--levels data/levels.tsv] [--lessons]
 
 Prints: the characters lesson 1 teaches and the most any lesson teaches;
 the share of running text (the counts) that the characters taught by
 lessons 4 and 10 cover; line lengths and lines per lesson; sentence lines
-(one or more whole sentences of the sentence file, 8 to 36 characters)
-from lesson 41 on and in the last 16 lessons; distinct sentences and the
-most uses of one; how often and how far apart the characters come back
-inside words or sentences; the share of typed characters on each
-lesson's chart (its hand order); and, with EDICT and mecab, the word
+(each one line of the sentence file) from lesson 41 on, in the last 16
+lessons and by ranges of lessons, and the lessons from 12 on that end in
+none; the sentences drilled, of the file, and the most uses of one; how
+often and how far apart the characters come back inside words or
+sentences; the share of typed characters on each lesson's chart (its
+hand order); the first lesson of the kanji of each level (median, last,
+and those past their lesson); and, with EDICT, the share of the word
+lines' words that EDICT marks common (P) and, with mecab, the word
 tokens that are kana spellings of words written in kanji. --lessons adds
 a line per lesson.
 """
@@ -100,6 +104,7 @@ def main():
     ap.add_argument('--sentences', default='data/sentences.txt')
     ap.add_argument('--words', default='data/words.txt')
     ap.add_argument('--edict', default='/usr/share/edict/edict')
+    ap.add_argument('--levels', default='data/levels.tsv')
     ap.add_argument('--lessons', action='store_true')
     a = ap.parse_args()
 
@@ -138,7 +143,7 @@ def main():
         k = []
         for l in ls['lines']:
             parts = sentencesplit(l, sentences)
-            if parts and 8 <= len(l) <= 36:
+            if parts and len(parts) == 1 and len(l) <= 36:
                 k.append('s')
                 for p in parts:
                     uses[p] = uses.get(p, 0) + 1
@@ -218,7 +223,75 @@ def main():
                   % (ls['name'], 'LL LR RL RR'.split()[ls['ho']], len(fresh[i]), len(ls['lines']),
                      ''.join(kinds[i]), shares[i]))
 
+    levels(a.levels, taught, n)
+    sentenceshares(kinds, len(uses), len(sentences))
+    commonwords(lessons, kinds, a.edict)
     kanaspellings(lessons, a.edict)
+
+
+def levels(path, taught, n):
+    """When the characters of each level (levels.tsv) are first taught."""
+    try:
+        rows = readtsv(path)
+    except OSError:
+        print('levels: no %s' % path)
+        return
+    for level, name, by in (('1', 'level 1 (grade 1, JLPT 4)', 30), ('2', 'level 2 (grade 2, JLPT 3)', 70)):
+        cs = [r[0] for r in rows if len(r) >= 2 and r[1] == level]
+        at = sorted(taught.get(c, n + 1) for c in cs)
+        if not at:
+            continue
+        late = [c for c in cs if taught.get(c, n + 1) > by]
+        print('%s: %d kanji, first taught median lesson %s, last %d; %d after lesson %d%s'
+              % (name, len(at), statistics.median(at), at[-1], len(late), by,
+                 (' (' + ''.join(late[:30]) + ')') if late else ''))
+
+
+def sentenceshares(kinds, distinct, insentences):
+    n = len(kinds)
+
+    def share(lo, hi):
+        flat = [x for k in kinds[lo - 1:hi] for x in k]
+        return 100 * flat.count('s') / max(1, len(flat))
+    ranges = [(1, 11), (12, 30), (12, 60), (61, n - 16), (n - 15, n)]
+    print('sentence lines by lessons: ' + ', '.join('%d-%d %.1f %%' % (lo, hi, share(lo, hi)) for lo, hi in ranges))
+    unended = [i for i, k in enumerate(kinds, 1) if i >= 12 and (not k or k[-1] != 's')]
+    print('lessons from 12 on that do not end in a sentence line: %d%s'
+          % (len(unended), (' (' + ' '.join(map(str, unended[:20])) + ')') if unended else ''))
+    print('sentences used: %d of %d (%.1f %%)' % (distinct, insentences, 100 * distinct / max(1, insentences)))
+
+
+def commonwords(lessons, kinds, edict):
+    """The share of the word lines' words that EDICT marks common (P)."""
+    common = set()
+    try:
+        with open(edict, 'rb') as f:
+            for raw in f:
+                line = raw.decode('euc_jp', errors='replace')
+                if '/(P)/' not in line:
+                    continue
+                head, _, rest = line.partition(' ')
+                common.add(head)
+                if rest.startswith('['):
+                    common.add(rest[1:rest.index(']')])
+    except OSError:
+        print('common words: no %s' % edict)
+        return
+    tokens = marked = 0
+    rare = {}
+    for ls, k in zip(lessons, kinds):
+        for l, kind in zip(ls['lines'], k):
+            if kind != 'w':
+                continue
+            for w in l.split('、'):
+                tokens += 1
+                if w in common:
+                    marked += 1
+                else:
+                    rare[w] = rare.get(w, 0) + 1
+    top = sorted(rare.items(), key=lambda t: -t[1])[:20]
+    print('word tokens in word lines %d, common (EDICT P) %.1f %%; others: %s'
+          % (tokens, 100 * marked / max(1, tokens), ' '.join('%s %d' % t for t in top)))
 
 
 def kanaspellings(lessons, edict):

@@ -2,17 +2,24 @@
 """Makes the course's word list data/words.txt from the word counts.
 
     tools/mkwords.py [--counts data/sources/words.tsv] [--edict /usr/share/edict/edict]
-                     [--blocklist data/blocklist.txt] [-o data/words.txt]
+                     [--blocklist data/blocklist.txt] [--table data/zekin.tbl]
+                     [--sentences data/sentences.txt] [-o data/words.txt]
 
 The counts hold words as mecab split the texts (word, reading, count, or
-word and count). A word goes into the list in the form people write it:
+word and count); the words of the course's own sentences (mecab's
+dictionary forms) are added to them with a weight far above the counted
+texts, which lean on help pages and game stories; the names those
+texts hold (mecab's proper nouns) are left out. Only common words go
+into the list, those EDICT marks (P), in the form people write them:
 
-- a word with a kanji is kept as written, when EDICT knows it;
-- a kana word is kept when EDICT writes it in kana: a kana headword, or a
-  kanji headword with that reading whose main sense is tagged (uk);
+- a word with a kanji is kept as written, when EDICT knows it and marks
+  that entry common;
+- a kana word is kept when people write it in kana and it is common: a
+  common kana headword, or a common kanji headword with that reading
+  whose main sense is tagged (uk);
 - any other kana word is a kana spelling of a word written in kanji
-  (かいし for 開始): its count goes to the kanji form, the one EDICT marks
-  common, or the one the counts hold most often;
+  (かいし for 開始): its count goes to the kanji form EDICT marks common,
+  the one the counts hold most often;
 - a word EDICT does not know is left out, and so every word is spelt as
   an EDICT headword: none mixes hiragana and katakana unless EDICT does.
 
@@ -22,10 +29,13 @@ list ends with up to three of the shortest common EDICT words (P) that
 hold it and only characters of the table, with a count of 0.
 
 A word is also left out when its main sense (the tags before the first
-gloss) is vulgar, derogatory, sensitive, rude (X), archaic, obsolete or
-obscure, when it holds a word of the blocklist, and when it is a kana
-word that is rare in the counts, one kana repeated or cut off at a small
-tsu.
+gloss) is vulgar, derogatory, sensitive, rude (X), colloquial, archaic,
+obsolete or obscure, when it is a rare kana word, one kana repeated or
+cut off at a small tsu, and when the blocklist holds it: a blocked word
+in kanji blocks every word that holds it, one in kana the words it
+begins, and a kana word is blocked when it is the kana spelling (uk) of a
+blocked word (ばか of 馬鹿). The words the blocklist kept out are named on
+the standard error stream.
 
 The list is UTF-8, one word a line: word, reading and count, tab-separated,
 most frequent first. varku-mkbook reads the first field.
@@ -33,10 +43,12 @@ most frequent first. varku-mkbook reads the first field.
 
 import argparse
 import re
+import subprocess
 import sys
 from collections import defaultdict
 
-BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc'}
+BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc', 'col'}
+OFFENSIVE = {'vulg', 'derog', 'sens', 'X'}
 MAX_CHARS = 12
 MIN_KANA_COUNT = 100     # per hundred million words, as the counts are
 
@@ -55,6 +67,21 @@ def mixed(w):
 
 def tohira(w):
     return ''.join(chr(ord(c) - 0x60) if '\u30a1' <= c <= '\u30f6' else c for c in w)
+
+
+def isblocked(form, rd, blocked):
+    """A blocked word in kanji blocks every word that holds it (殺人 in
+    殺人犯); one in kana only the words it begins, since inside a longer
+    kana word it is mostly chance: エロ in イエロー, テロ in ステロイド;
+    one of a single character only itself."""
+    for b in blocked:
+        # A blocked word of one character (銃) is that word alone.
+        if len(b) == 1:
+            if form == b:
+                return True
+        elif b == rd or (form.startswith(b) if kanaonly(b) else b in form):
+            return True
+    return False
 
 
 def readblocklist(path):
@@ -134,13 +161,42 @@ def readcounts(path):
             # The part of speech, to its first level (名詞 of 名詞-一般).
             if len(fields) > at + 2 and re.split('[-,/]', fields[at + 2])[0] not in WORD_POS:
                 continue
-            if len(fields) > at + 2 and '接尾' in fields[at + 2]:
+            # Names (エルフ, グアテマラ) are the games' and the help pages'
+            # own; those the course's sentences use come in with them.
+            if len(fields) > at + 2 and ('接尾' in fields[at + 2] or '固有名詞' in fields[at + 2]):
                 continue
             if len(fields) > at + 1 and fields[at + 1] and fields[at + 1] != word:
                 word, reading = fields[at + 1], ''
             if word not in ENDINGS:
                 counts.append((word, reading, n))
     return counts
+
+
+# How much more a word of the course's sentences counts than one of the
+# counted texts, per word of each.
+SENTENCE_WEIGHT = 4
+
+
+def sentencecounts(path):
+    """(word, reading, count) of the sentences' words as mecab gives them
+    (the dictionary form), on the scale of the counts."""
+    try:
+        with open(path, encoding='utf-8') as f:
+            lines = [l.strip() for l in f if l.strip() and not l.startswith('#')]
+        p = subprocess.run(['mecab', '--node-format=%f[0]\\t%f[6]\\n', '--eos-format='],
+                           input='\n'.join(lines) + '\n', capture_output=True, text=True, check=True)
+    except (OSError, subprocess.CalledProcessError):
+        sys.exit('mkwords: the sentences need mecab with mecab-ipadic-utf8 (tools/deps --check installs them)')
+    n, tokens = defaultdict(int), 0
+    for row in p.stdout.split('\n'):
+        pos, _, base = row.partition('\t')
+        if not base:
+            continue
+        tokens += 1
+        if pos in WORD_POS and base != '*':
+            n[base] += 1
+    scale = SENTENCE_WEIGHT * 100_000_000 / max(1, tokens)
+    return [(w, '', int(k * scale)) for w, k in n.items()]
 
 
 def clean(e):
@@ -155,12 +211,16 @@ def spelt(word, reading, byhead, byreading, written):
         if reading:
             es = [e for e in es if tohira(e.reading) == tohira(reading)] or es
         es = sorted(es, key=lambda e: not e.common)
-        if not es or not clean(es[0]):
+        if not es or not clean(es[0]) or not es[0].common:
             return None
         return word, es[0].reading
     kana = [e for e in byhead.get(word, []) if e.head == e.reading]
-    if kana:
-        return (word, word) if clean(kana[0]) else None
+    if any(e.tags & OFFENSIVE for e in kana):
+        return None
+    if any(clean(e) and e.common for e in kana):
+        return word, word
+    # A kana headword that is only archaic or rare (なる, the suffix) leaves
+    # the word to the entries written in kanji (成る (uk), to become).
     # A reading that mixes hiragana and katakana (ソれん) is nobody's spelling.
     if mixed(word):
         return None
@@ -170,15 +230,15 @@ def spelt(word, reading, byhead, byreading, written):
     # Only a spelling in kanji replaces the kana (not ＯＦＦ for オフ).
     same = [e for e in same if haskanji(e.head)]
     if not same:
-        return word, word
+        return None
     uk = [e for e in same if 'uk' in e.tags]
     if uk:
-        return (word, word) if clean(uk[0]) else None
+        return (word, word) if any(clean(e) and e.common for e in uk) else None
     # A kana spelling: the kanji form EDICT marks common, else the one the
     # texts write most; none when that leaves a tie.
     cands = [e for e in same if clean(e)]
     common = [e for e in cands if e.common]
-    pool = common or cands
+    pool = common
     if not pool:
         return None
     pool.sort(key=lambda e: -written.get(e.head, 0))
@@ -210,7 +270,7 @@ def fewwords(words, chars, byhead, blocked, reading):
             if held[c] >= 3:
                 break
             if c in h and h not in have and len(h) <= MAX_CHARS and all(x in chars for x in h) \
-                    and not any(b in h for b in blocked):
+                    and not isblocked(h, '', blocked):
                 have.add(h)
                 extra.append(h)
                 reading[h] = tohira(next(e for e in byhead[h] if e.common).reading)
@@ -226,6 +286,7 @@ def main():
     ap.add_argument('--edict', default='/usr/share/edict/edict')
     ap.add_argument('--blocklist', default='data/blocklist.txt')
     ap.add_argument('--table', default='data/zekin.tbl')
+    ap.add_argument('--sentences', default='data/sentences.txt')
     ap.add_argument('-o', '--output', default='data/words.txt')
     args = ap.parse_args()
 
@@ -236,7 +297,16 @@ def main():
     for w, _, n in counts:
         written[w] += n
 
-    total, reading = defaultdict(int), {}
+    # The counts come from help pages and game stories as much as from
+    # everyday text; the course's own everyday sentences weigh in far
+    # above them, so that a word of daily life comes before a word of
+    # either.
+    counts += sentencecounts(args.sentences)
+    # A kana spelling of a blocked word is blocked too: ばか as 馬鹿.
+    # Only where EDICT says the word is usually written in kana: 大隊 and
+    # だいたい only sound alike.
+    blockedkana = set(tohira(e.reading) for b in blocked for e in byhead.get(b, []) if 'uk' in e.tags)
+    total, reading, caught = defaultdict(int), {}, set()
     for w, r, n in counts:
         s = spelt(w, r, byhead, byreading, written)
         if s is None:
@@ -245,7 +315,8 @@ def main():
         # One character is a word when it is a kanji (盾, 卵), not a kana.
         if len(form) > MAX_CHARS or (len(form) < 2 and kanaonly(form)):
             continue
-        if any(b in form or b == rd for b in blocked):
+        if isblocked(form, rd, blocked) or (kanaonly(form) and tohira(form) in blockedkana):
+            caught.add(form)
             continue
         total[form] += n
         reading.setdefault(form, tohira(rd))
@@ -262,7 +333,8 @@ def main():
                 '# word<TAB>reading<TAB>count, most frequent first\n' % args.counts.split('/')[-1])
         for w in words:
             f.write('%s\t%s\t%d\n' % (w, reading[w], total.get(w, 0)))
-    print('mkwords: %d words' % len(words), file=sys.stderr)
+    print('mkwords: %d words; the blocklist kept out %d: %s'
+          % (len(words), len(caught), ' '.join(sorted(caught, key=lambda w: -written.get(w, 0)))), file=sys.stderr)
 
 
 if __name__ == '__main__':

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 extern const char version[];          // the project's, e.g. "3.99999"
 extern const char installlibdir[];    // where the data is installed
@@ -54,3 +56,24 @@ int readtext(textfile &tf, char *buf, int size);
 // trail bytes (skipping 0x7F), the even row the upper ones. False, with
 // out untouched, when b1 b2 is not an EUC-JP pair of that set.
 bool euctosjis(unsigned char b1, unsigned char b2, unsigned char out[2]);
+
+// ---- For the companion programs (companion.cpp) ----
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, so
+// that day numbers subtract across month and year ends; and a day number
+// back as YYYYMMDD.
+std::int64_t civilday(std::int64_t y, std::int64_t m, std::int64_t d);
+std::int64_t civilymd(std::int64_t day);
+// A figure in tenths, truncated as varku's figures are: "12.3"; "-" for a
+// negative one, which stands for no figure.
+std::string tenthstext(std::int64_t tenths);
+// Formatted whole, however long the names in it.
+std::string say(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Appends s with every byte that is not printable ASCII, and the
+// backslash, as \xHH: a name from a file or the command line, shown on a
+// terminal whose charset is unknown.
+void asciiescape(std::string &out, std::string_view s);
+// Writes prefix, what, name (escaped) and the reason of err (when not 0) as
+// one line on the standard error stream, after the standard output, and
+// exits with status 1.
+[[noreturn]] void fail(const char *prefix, const char *what, std::string_view name = {}, int err = 0);

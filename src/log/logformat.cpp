@@ -1,6 +1,7 @@
 // Escaping of the log's fields. The writer and the reader must agree byte
 // for byte, which is why both live here.
 #include "log/logread.h"
+#include "base/base.h"
 #include "base/utf8.h"
 
 static const char hexdigits[] = "0123456789abcdef";
@@ -17,12 +18,14 @@ std::size_t utf8seq(const unsigned char *s, std::size_t n)
 
 void logescape(std::string &out, std::string_view s, bool utf8)
 {
+    if (!utf8) {
+        asciiescape(out, s);
+        return;
+    }
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
     std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
         std::size_t len = utf8seq(p + i, n - i);
-        if (len > 1 && !utf8)
-            len = 0;
         if (len == 0 || p[i] == '\\') {
             out += '\\';
             out += 'x';

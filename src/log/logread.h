@@ -1,15 +1,17 @@
 // The practice log's record format, shared by the writer in varku
 // (log/practicelog.cpp) and by the programs that read logs back, and the
-// readers: record by record, and summed up as varku-stats reports it.
+// reader: record by record, each line record decoded into its characters.
+// What the readers make of the records (varku-stats' sums, varku-next's
+// schedule) is theirs.
 //
 // A log is UTF-8 text, one tab-separated record per line. Fields that hold
 // what was typed or read escape every byte that is not printable text as
 // \xHH (backslash, tab and newline included), so a record is always one
 // line of valid UTF-8 and unescapes to the exact bytes. Records:
 //
-//   varku-log 1 LAYOUTNAME                  first line of a new log
+//   varku-log 2 LAYOUTNAME                  first line of a new log
 //   R TIME RUN LAYOUTNAME LAYOUT VERSION    a run of varku starts
-//   L TIME RUN LESSON TEXT PAIRS KEYS ERRORS SECONDS MILLIS WHOLE
+//   L TIME RUN LESSON TEXT PAIRS KEYS ERRORS SECONDS MILLIS WHOLE HINTED TIMES
 //   P TIME RUN LESSON PASS REPEAT KEYS ERRORS SECONDS INTERRUPTED
 //
 // TIME is the calendar clock in seconds since 1970; RUN names the run of
@@ -18,7 +20,14 @@
 // positions. TEXT is the model line as characters: one character for each
 // stroke pair of PAIRS whose two bytes are keys, the bytes themselves for
 // every other pair. WHOLE holds 1 or 0 for every pair of PAIRS: typed as a
-// whole character or not.
+// whole character or not; HINTED the same: its character shown by Ctrl-]
+// while the line was answered. TIMES is the time of every byte of KEYS, in
+// milliseconds from the moment the model line was shown, separated by
+// commas and never decreasing (empty for no keys).
+//
+// Version 1 logs have no HINTED and no TIMES, and a log begun by version 1
+// gets version 2 records appended: a line record of either shape is read
+// under either header.
 #pragma once
 
 #include <array>
@@ -32,7 +41,9 @@
 #include <vector>
 
 inline constexpr char logmagic[] = "varku-log";
-inline constexpr int logversion = 2;
+inline constexpr int logversion = 2;           // the one varku writes
+// The versions a reader takes: 2 adds HINTED and TIMES.
+inline constexpr int oldestlogversion = 1, newestlogversion = logversion;
 inline constexpr int layoutkeys = 40;
 // The keys of an answer at most, and so of a line record's KEYS and ERRORS.
 inline constexpr std::int64_t maxlinekeys = 126;
@@ -49,6 +60,17 @@ std::size_t utf8seq(const unsigned char *s, std::size_t n);
 // (the common case, found quickly), else its unescaped bytes in scratch.
 // False where logunescape is.
 bool logfieldbytes(std::string_view field, std::string &scratch, std::string_view &bytes);
+
+// ---- Opening a log to read ----
+
+// Opens the log at path for reading. The open does not wait for a FIFO's
+// writer, so a FIFO nobody writes reads as an empty log and a slow writer
+// is still waited for. What is neither a regular file nor a FIFO (a
+// device such as /dev/zero, a terminal) would be read for ever: it is
+// closed again and refused, with notafile set. A directory is opened, and
+// reading it fails. flags are added to the open's (O_NOFOLLOW). -1 with
+// errno set when the open fails.
+int openlog(const char *path, int flags, bool &notafile);
 
 // ---- Reading a log record by record ----
 //
@@ -101,6 +123,11 @@ struct linerecord {
     std::string_view run, lesson, text, pairs, keys;
     std::int64_t errors, seconds, millis;              // errors 0..126, millis 0..2^31 - 1
     std::string_view whole;                            // unchecked
+    std::string_view hinted;                           // as long as whole, unchecked; empty untimed
+    bool timed;                                        // the record has HINTED and TIMES
+    // TIMES: as many as KEYS has bytes, never decreasing, 0..2^31 - 1.
+    std::size_t ntimes;
+    std::array<std::int32_t, maxlinekeys> times;
 };
 
 struct passrecord {
@@ -123,92 +150,63 @@ struct logrecord {
 // another version too). Returns rec.kind.
 logkind parserecord(std::string_view line, logrecord &rec);
 
-// ---- The runs of a log ----
+// ---- The records of a log, with the runs that wrote them ----
 //
 // Every line and pass record names its run, and its PAIRS are keys of
 // that run's layout. A log can name a new run on every other line, and
-// every line a run never started, so the runs are found through a hash
-// index (runindex.cpp).
+// every line a run never started, so the reader keeps an index of the runs
+// (runindex.cpp); its layout is private to it.
 
 // Key positions of a layout's characters, -1 for a character that is no key.
 using layoutpos = std::array<std::int8_t, 256>;
 
-struct idhash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+struct runindex;
+
+struct logreader {
+    explicit logreader(int fd);
+    ~logreader();
+    logreader(const logreader &) = delete;
+    logreader &operator=(const logreader &) = delete;
+
+    loglines lines;
+    runindex *runs;
 };
 
-struct runentry {
-    std::uint64_t hash;                // of the id
-    std::uint64_t at;                  // the id in runindex::ids
-    std::uint32_t len;
-    std::uint32_t layout;              // into runindex::layouts
+// The next line of the log taken apart into rec (damaged included); a run
+// record is in the index by then. False at the end of the log or when a
+// read fails (lines.error()).
+bool nextrecord(logreader &r, logrecord &rec);
+// The key positions of the run named, null for a run no record started.
+const layoutpos *runlayout(logreader &r, std::string_view run);
+
+// ---- A line record decoded into its characters ----
+
+// One character of the model line: a pair of PAIRS whose two bytes are
+// keys of the run's layout.
+struct linechar {
+    std::uint32_t code;                // the Unicode code point TEXT gives it
+    std::int8_t first, second;         // key positions 0..39
+    bool whole, hinted;
+    // The time from the key before its first stroke (from the model line
+    // shown, for the first key) to its second stroke; -1 when not whole or
+    // the record has no times.
+    std::int32_t recall;
 };
 
-struct runindex {
-    std::string ids;                   // every id, one after another
-    std::vector<runentry> runs;
-    // The slots: a power of two, at most half used. A slot's tag is 16
-    // bits of its run's hash, 0 for a free slot; its run, an index into
-    // runs, is looked at only when the tag matches.
-    std::vector<std::uint16_t> tags;
-    std::vector<std::uint32_t> slotrun;
-    // A log has few layouts, however many runs: the runs share them.
-    std::unordered_map<std::string, std::uint32_t, idhash, std::equal_to<>> bylayout;
-    std::vector<layoutpos> layouts;
-    std::string_view lastlayout;       // a key of bylayout, met last
-    std::uint32_t lastlayoutat = 0;
-    std::string lastid;                // the run of the last lookup
-    const layoutpos *last = nullptr;
-    // The runs of the record in hand and of the next, hashed ahead
-    // (lookahead); they point into the lines.
-    std::string_view nowid, aheadid;
-    std::uint64_t nowhash = 0, aheadhash = 0;
+// A model line holds at most this many characters (a lesson line is far
+// shorter); a record of more is damaged.
+inline constexpr std::size_t maxlinechars = 256;
+
+struct decodedline {
+    std::size_t n = 0;
+    std::array<linechar, maxlinechars> chars;
+    std::string_view keys;             // the answer's bytes (KEYS unescaped)
+    std::string scratch[3];            // unescaped fields, reused
 };
 
-// A run record: its id now names layout (40 distinct keys, as the record
-// check leaves it); an id met again names the layout of its latest run.
-void addrun(runindex &ri, std::string_view id, std::string_view layout);
-// The key positions of the run id, or null for a run no record started.
-const layoutpos *runlayout(runindex &ri, std::string_view id);
-// Called before each record with the bytes after it (loglines::ahead):
-// the slot of the next record's run is asked of memory while this record
-// is counted, and the id's hash kept for when that record comes. A log of
-// a new run on every other line otherwise waits for memory on every line,
-// and longer the more runs it names, as the slots outgrow the cache.
-void lookahead(runindex &ri, std::string_view next);
-
-// ---- Reading a log summed up, as varku-stats reports it ----
-
-// What varku-stats is asked for.
-struct statsquery {
-    std::int32_t fromday = 0;          // YYYYMMDD, 0: no limit
-    std::int32_t today = 0;
-    std::string lesson;                // empty: every lesson
-    bool lastrun = false;
-};
-
-struct daystat {
-    std::int64_t passes = 0, lines = 0, keys = 0, errors = 0, millis = 0;
-};
-
-struct charstat {
-    std::uint32_t code;                // the character, a Unicode code point
-    std::int16_t first, second;        // key positions 0..39
-    std::int64_t drilled, whole;
-};
-
-struct logstats {
-    std::map<std::int32_t, daystat> days;   // by YYYYMMDD, local time
-    std::vector<charstat> chars;
-    std::int64_t records = 0;
-    std::int64_t damaged = 0;          // damaged or foreign lines passed over
-    std::string layout;                // keys named as the log's first layout
-    std::string layoutname;
-};
-
-// Reads a log from fd; false with errno set when reading fails.
-bool readlog(int fd, const statsquery &q, logstats &st);
-
-// A date YYYY-MM-DD as the day number YYYYMMDD that logstats uses.
-bool parseday(const char *s, std::int32_t &day);
+// The characters of a line record in the layout of its run (null: a run
+// never started, so that no pair names keys). False, with out.n 0, for a
+// record whose fields tell different lines: TEXT not the characters of
+// PAIRS, WHOLE or HINTED not one 0 or 1 for each pair, KEYS over 126 bytes
+// or a broken escape. Such a record is damaged.
+bool decodeline(const linerecord &rec, const layoutpos *layout, decodedline &out);

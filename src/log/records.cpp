@@ -3,13 +3,31 @@
 // holds an escape, so a log of a million records takes a fraction of a
 // second.
 #include "log/logread.h"
+#include "term/sys.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 constexpr std::size_t blocksize = 1 << 20;
-constexpr int maxfields = 14;
+constexpr int maxfields = 14;     // one more than a record has
+
+int openlog(const char *path, int flags, bool &notafile)
+{
+    notafile = false;
+    int fd = openunblocked(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
+    struct stat st;
+    // A directory opens, and its first read says what it is.
+    if (fd < 0 || fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISDIR(st.st_mode))
+        return fd;
+    close(fd);
+    notafile = true;
+    errno = 0;
+    return -1;
+}
 
 loglines::loglines(int descriptor) : fd(descriptor), buf(blocksize) {}
 
@@ -70,14 +88,42 @@ struct fields {
 
 }  // namespace
 
+// A line record's last field, TIMES, is the longest, and it takes nothing
+// but digits and commas: it is the rest of the line, unsearched, and a tab
+// in it (a field too many) makes it no TIMES.
+constexpr int timesfield = 12;
+
+// The next tab at or after start, eight bytes at a time: most fields are
+// a few bytes long, and a call of memchr for each costs more than they do.
+static std::size_t findtab(std::string_view line, std::size_t start)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    std::size_t i = start;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, line.data() + i, 8);
+        x ^= ones * '\t';
+        if (std::uint64_t hit = (x - ones) & ~x & highs)
+            return i + static_cast<std::size_t>(__builtin_ctzll(hit)) / 8;
+    }
+    for (; i < line.size(); i++)
+        if (line[i] == '\t')
+            return i;
+    return std::string_view::npos;
+}
+
 static void split(std::string_view line, fields &fs)
 {
     fs.n = 0;
     std::size_t start = 0;
     for (;;) {
-        std::size_t tab = line.find('\t', start);
         if (fs.n == maxfields)
             return;
+        if (fs.n == timesfield && fs.f[0] == "L") {
+            fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start);
+            return;
+        }
+        std::size_t tab = findtab(line, start);
         if (tab == std::string_view::npos) {
             fs.f[static_cast<std::size_t>(fs.n++)] = line.substr(start);
             return;
@@ -141,7 +187,7 @@ static bool validlayout(std::string_view layout)
 
 static bool header(const fields &fs, headerrecord &h)
 {
-    if (fs.n != 3 || !number(fs[1], h.version) || h.version < 1 || h.version > logversion)
+    if (fs.n != 3 || !number(fs[1], h.version) || h.version < oldestlogversion || h.version > newestlogversion)
         return false;
     h.layoutname = fs[2];
     return true;
@@ -158,9 +204,49 @@ static bool run(const fields &fs, runrecord &r)
     return true;
 }
 
+// The bytes KEYS stands for, counted without unescaping it: an escape is
+// four characters for one byte (a broken one is found when KEYS is read).
+static std::size_t keybytes(std::string_view keys)
+{
+    auto escapes = static_cast<std::size_t>(std::count(keys.begin(), keys.end(), '\\'));
+    return keys.size() >= 3 * escapes ? keys.size() - 3 * escapes : 0;
+}
+
+// TIMES: one number for each byte of KEYS, never decreasing, read in one
+// tight pass: a log of a million records holds forty million of them.
+static bool keytimes(std::string_view field, std::string_view keys, linerecord &l)
+{
+    l.ntimes = 0;
+    if (field.empty())
+        return keys.empty();
+    const char *p = field.data(), *end = p + field.size();
+    std::uint64_t before = 0;
+    for (;;) {
+        const char *start = p;
+        std::uint64_t v = 0;
+        unsigned d;
+        // Ten digits at most (2^31 - 1 has ten) cannot overflow.
+        while (p < end && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9 &&
+               p - start < 11) {
+            v = v * 10 + d;
+            p++;
+        }
+        if (p == start || p - start > 10 || v > static_cast<std::uint64_t>(maxmillis) || v < before ||
+            l.ntimes == l.times.size())
+            return false;
+        l.times[l.ntimes++] = static_cast<std::int32_t>(v);
+        before = v;
+        if (p == end)
+            break;
+        if (*p != ',' || ++p == end)
+            return false;
+    }
+    return l.ntimes == keybytes(keys);
+}
+
 static bool line(const fields &fs, linerecord &l)
 {
-    if ((fs.n != 11 && fs.n != 13) || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
+    if ((fs.n != 11 && fs.n != timesfield + 1) || !number(fs[1], l.time) || !number(fs[7], l.errors) ||
         !number(fs[8], l.seconds) || !number(fs[9], l.millis) || !intime(l.time) ||
         !within(l.errors, maxlinekeys) || !within(l.millis, maxmillis))
         return false;
@@ -170,6 +256,14 @@ static bool line(const fields &fs, linerecord &l)
     l.pairs = fs[5];
     l.keys = fs[6];
     l.whole = fs[10];
+    l.timed = fs.n == timesfield + 1;
+    l.hinted = {};
+    l.ntimes = 0;
+    if (l.timed) {
+        l.hinted = fs[11];
+        if (l.hinted.size() != l.whole.size() || !keytimes(fs[timesfield], l.keys, l))
+            return false;
+    }
     return true;
 }
 

@@ -8,24 +8,26 @@
 #include "term/term.h"
 
 #include <algorithm>
+#include <tuple>
 
-constexpr int sentencesfrom = 300; // characters taught before lessons close with sentences
-constexpr int reviewsentences = 8; // of a closing review's 12 lines
-constexpr int laterfrom = 40;      // lessons after which more lines are sentences
-constexpr int latersentences = 4;  // at most, from then on
+// From this lesson on, every lesson closes with sentences: between
+// fewest and most lines of them, more once the everyday kanji are in.
+constexpr int sentencesfrom = 12;
+constexpr int earlyfewest = 3, earlymost = 5;
+constexpr int laterfrom = 60;
+constexpr int laterfewest = 2, latermost = 10;
+constexpr int reviewfewest = 8, reviewmost = 10;
 constexpr double wantshare = 0.7;  // of what a lesson drills, on its chart
+// A lesson may leave this many due characters for a later one, for more
+// sentences, but none taught within the last soongap lessons, whose first
+// return must come soon, and none that fewer than rareitems words and
+// sentences hold, which a later lesson may find none left for.
+constexpr std::size_t missingslack = 1;
+constexpr int soongap = 4;
+constexpr std::size_t rareitems = 4;
 // Each lesson's seed is its number times this odd constant (2^32 over
 // the golden ratio), which spreads neighbouring numbers over the states.
 constexpr std::uint32_t seedspread = 2654435761u;
-
-// The number of characters taught by lesson n, lesson n included.
-static int taughtcount(const course &cs, int n)
-{
-    int k = 0;
-    for (const chr &c : cs.chars)
-        k += c.taught > 0 && c.taught <= n ? 1 : 0;
-    return k;
-}
 
 // Each lesson draws from its own seed: a change to one lesson leaves the
 // drawing of the others as it was.
@@ -34,39 +36,82 @@ static std::uint32_t seedof(int n)
     return static_cast<std::uint32_t>(n) * seedspread | 1u;
 }
 
+static bool rare(const course &cs, int id)
+{
+    return cs.wordswith[id].size() + cs.sentenceswith[id].size() < rareitems;
+}
+
 // The hand order lesson n shows and the number of its sentence lines. A
-// closing review shows the hand order its lines use most. A lesson that
-// teaches closes, once enough is taught, with as many sentence lines as
-// leave most of what it drills on its chart.
+// closing review shows the hand order its lines use most. A lesson closes
+// with as many sentence lines as still let it bring back what is due
+// (the words do that best, having the room of the lines left), and of
+// those counts, with one that leaves most of what it drills on its chart.
 static void chooselesson(const course &cs, const usage &use, int n, int &ho, int &sentences)
 {
     const lesson &ls = cs.lessons[n - 1];
     int most = 0, fewest = 0;
-    if (ls.review)
-        most = fewest = reviewsentences;
-    else if (taughtcount(cs, n) >= sentencesfrom)
-        most = (fewest = 1) + (n > laterfrom ? latersentences : 1);
+    if (ls.review) {
+        fewest = reviewfewest;
+        most = reviewmost;
+    } else if (n >= sentencesfrom) {
+        fewest = n > laterfrom ? laterfewest : earlyfewest;
+        most = n > laterfrom ? latermost : earlymost;
+    }
     int tryfrom = ls.review ? 0 : ls.ho, tryto = ls.review ? handorders - 1 : ls.ho;
-    double best = -1;
-    ho = ls.ho < 0 ? 0 : ls.ho;
-    sentences = fewest;
-    for (int count = most; count >= fewest && best < wantshare; count--)
+    // For each count, the hand order that does best: the fewest due
+    // characters left out, then the largest share on the chart.
+    struct trial {
+        int ho;
+        std::size_t soon, missing;     // due characters left out: taught lately, all
+        double share;
+    };
+    std::vector<trial> bycount;
+    for (int count = fewest; count <= most; count++) {
+        trial best{ls.ho < 0 ? 0 : ls.ho, 0, 0, -1};
         for (int h = tryfrom; h <= tryto; h++) {
-            usage trial = use;
+            usage tried = use;
             seeddraw(seedof(n));
-            lessonlines t = buildlesson(cs, trial, n, h, count);
+            lessonlines t = buildlesson(cs, tried, n, h, count);
             if (!t.stuck.empty())
                 continue;
             double sh = t.typed == 0 ? 0 : static_cast<double>(t.onchart) / static_cast<double>(t.typed);
-            if (sh > best + 1e-9) {
-                best = sh;
-                ho = h;
-                sentences = count;
-            }
+            std::size_t soon = 0, missing = 0;
+            for (int id : ls.due)
+                if (!t.brought.count(id)) {
+                    missing++;
+                    soon += cs.chars[id].taught + soongap >= n || rare(cs, id) ? 1 : 0;
+                }
+            if (best.share < 0 || std::tie(soon, missing) < std::tie(best.soon, best.missing)
+                || (soon == best.soon && missing == best.missing && sh > best.share + 1e-9))
+                best = {h, soon, missing, sh};
         }
-    // Where no count reaches the share, the fewest sentences do best.
-    if (best < wantshare && !ls.review)
-        sentences = fewest;
+        // A count whose every trial is stuck on a blocked word is chosen
+        // last; makebook reports the one it ends with.
+        if (best.share < 0)
+            best.soon = best.missing = cs.chars.size() + 1;
+        bycount.push_back(best);
+    }
+    std::size_t fewestsoon = bycount[0].soon;
+    for (const trial &t : bycount)
+        fewestsoon = std::min(fewestsoon, t.soon);
+    std::size_t fewestmissing = bycount[0].missing;
+    for (const trial &t : bycount)
+        if (t.soon == fewestsoon)
+            fewestmissing = std::min(fewestmissing, t.missing);
+    // The most sentences that leave out no more of what was taught lately
+    // than any count does, and at most missingslack more of the rest, which
+    // comes back in a later lesson all the same; of those, one that keeps
+    // most on the chart.
+    int chosen = -1;
+    for (int i = static_cast<int>(bycount.size()) - 1; i >= 0; i--) {
+        const trial &t = bycount[static_cast<std::size_t>(i)];
+        if (t.soon > fewestsoon || t.missing > fewestmissing + missingslack)
+            continue;
+        if (chosen < 0 || (bycount[static_cast<std::size_t>(chosen)].share < wantshare && t.share >= wantshare))
+            chosen = i;
+    }
+    ho = bycount[static_cast<std::size_t>(chosen)].ho;
+    sentences = fewest + chosen;
 }
 
 // What lesson n did not bring back comes back in the next lesson that
@@ -104,8 +149,8 @@ std::string makebook(const coursetext &text, const std::vector<std::string> &hea
 {
     course cs;
     std::vector<group> groups = makegroups(text.words);
-    std::vector<idline> bygroup = readplan(cs, groups, text);
-    planlessons(cs, groups, bygroup);
+    readplan(cs, groups, text);
+    planlessons(cs, groups);
     planreviews(cs);
     readitems(cs, text);
     usage use{std::vector<int>(cs.words.size(), 0), std::vector<int>(cs.sentences.size(), 0)};

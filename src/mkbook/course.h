@@ -36,6 +36,7 @@ struct chr {
     long freq;
     int group;                     // where the plan meets it first
     int taught;                    // the lesson, from 1; 0 while not taught
+    int level;                     // 1 or 2 to be taught early (plan.cpp), 0 otherwise
 };
 
 struct item {                      // a word or a sentence
@@ -67,7 +68,6 @@ struct course {
     blockset blocked;
     std::vector<lesson> lessons;
     int comma = -1;
-    int open = -1, close = -1;     // 「 and 」
     int teaching = 0;              // lessons before the closing reviews
 };
 
@@ -113,8 +113,8 @@ int paircost(const favoured &fv, int j, int k);
 
 // plan.cpp
 std::vector<group> makegroups(const std::vector<bookword> &words);
-std::vector<idline> readplan(course &cs, const std::vector<group> &groups, const coursetext &text);
-void planlessons(course &cs, const std::vector<group> &groups, const std::vector<idline> &bygroup);
+void readplan(course &cs, const std::vector<group> &groups, const coursetext &text);
+void planlessons(course &cs, const std::vector<group> &groups);
 
 // review.cpp
 void planreviews(course &cs);

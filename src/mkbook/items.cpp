@@ -6,6 +6,7 @@
 #include "table/table.h"
 
 #include <algorithm>
+#include <set>
 
 kchar commachar()
 {
@@ -58,15 +59,21 @@ static int findchar(const course &cs, kchar c)
 void readitems(course &cs, const coursetext &text)
 {
     std::vector<idline> blocked;
+    // A blocked word of one character (銃) is that word alone: the
+    // character itself is taught and stands in other words and in drawn
+    // lines like any other.
+    std::set<idline> alone;
     for (const bookword &b : text.blocked) {
         idline ids = toids(cs, b);
-        if (!ids.empty())
+        if (ids.size() == 1)
+            alone.insert(ids);
+        else if (!ids.empty())
             blocked.push_back(ids);
     }
     makeblockset(cs.blocked, blocked);
     for (const bookword &w : text.words) {
         idline ids = toids(cs, w);
-        if (ids.empty() || hasblocked(cs, ids) || readyby(cs, ids) == 0)
+        if (ids.empty() || alone.count(ids) || hasblocked(cs, ids) || readyby(cs, ids) == 0)
             continue;
         cs.words.push_back({ids, readyby(cs, ids)});
     }
@@ -79,6 +86,4 @@ void readitems(course &cs, const coursetext &text)
     cs.wordswith = itemswith(cs, cs.words);
     cs.sentenceswith = itemswith(cs, cs.sentences);
     cs.comma = findchar(cs, commachar());
-    cs.open = findchar(cs, tableeuc ? 0xA1D6 : 0x8175);
-    cs.close = findchar(cs, tableeuc ? 0xA1D7 : 0x8176);
 }

@@ -2,9 +2,7 @@
 // twice and a line drawn from them; then come lines of words, chosen for
 // the characters the lesson teaches or brings back and for the chart it
 // shows, and, once enough is taught, lines of whole sentences. Where the
-// comma is not on a lesson's chart and the brackets 「」 are, its words
-// stand in brackets instead of between commas. Where the words run out,
-// lines of drawn characters fill the lesson.
+// words run out, lines of drawn characters fill the lesson.
 //
 // Lesson lines hold only two-byte characters of the table, at most
 // maxline of them, and never begin with a byte that the lesson reader
@@ -26,7 +24,6 @@ constexpr int randline = 24;       // characters in a line of drawn characters
 constexpr int minlines = 6;
 constexpr int maxlines = 12;       // lines of a review
 constexpr int teachlines = 12;     // lines of a lesson that teaches
-constexpr int minsentence = 8;     // a sentence line holds one or more whole sentences
 constexpr int sentenceuses = 2;    // no sentence is drilled more often
 
 // The weights of what a lesson still wants to bring: a character it
@@ -60,8 +57,9 @@ constexpr int fullmargin = 3;
 // only a sentence can bring it back; its share of the chart, which counts
 // most; and a bonus for one never drilled, over one drilled once.
 constexpr double wordlessweight = 8;
-constexpr double sentenceshareweight = 30;
-constexpr double unusedsentencebonus = 6;
+constexpr double sentenceshareweight = 60;
+constexpr double unusedsentencebonus = 20;
+constexpr double sentencewantweight = 4;
 // A drawn line with a blocked word in it is drawn again, up to this many
 // times, which keeps it as random as the others; then it is drawn a
 // character at a time, passing over those that would end a blocked word.
@@ -114,33 +112,11 @@ static bool taughtbylesson(const draft &d, int id) { return id >= 0 && d.cs.char
 
 static bool commaready(const draft &d) { return taughtbylesson(d, d.cs.comma); }
 
-// Where the comma is not on the chart and the brackets are, a line's
-// words stand in brackets, 「選択」「表示」, instead of between commas:
-// what the lesson drills stays on its chart.
-static bool quoted(const draft &d)
-{
-    const course &cs = d.cs;
-    return taughtbylesson(d, cs.open) && taughtbylesson(d, cs.close) && onchart(d, cs.open) && onchart(d, cs.close)
-        && !(taughtbylesson(d, cs.comma) && onchart(d, cs.comma));
-}
-
-// A word as it stands in a line: in brackets where they are used.
-static idline piece(const draft &d, const idline &w)
-{
-    if (!quoted(d))
-        return w;
-    idline p = {d.cs.open};
-    p.insert(p.end(), w.begin(), w.end());
-    p.push_back(d.cs.close);
-    return p;
-}
-
-// A word's share, with the comma that goes before it in a line, or the
-// brackets around it.
+// A word's share, with the comma that goes before it in a line.
 static double wordshare(const draft &d, const idline &ids)
 {
-    idline w = piece(d, ids);
-    if (!quoted(d) && commaready(d))
+    idline w = ids;
+    if (commaready(d))
         w.push_back(d.cs.comma);
     return share(d, w);
 }
@@ -286,26 +262,26 @@ static idline drawnall(draft &d, const idline &pick, const idline &also, int len
 }
 
 // Packs a word into the word lines, in the first that has room, or in a
-// new one while there are fewer than room.
+// new one while there are fewer than room. Words stand between commas;
+// before the comma is taught, each has a line of its own, since two
+// words run together read as one that is not there.
 static bool place(const draft &d, std::vector<idline> &wl, std::size_t room, const idline &word)
 {
-    bool comma = commaready(d) && !quoted(d);
-    idline w = piece(d, word);
-    for (idline &l : wl) {
-        if (length(l) + (comma ? 1 : 0) + length(w) > d.width)
-            continue;
-        idline t = l;
-        if (comma)
+    if (commaready(d))
+        for (idline &l : wl) {
+            if (length(l) + 1 + length(word) > d.width)
+                continue;
+            idline t = l;
             t.push_back(d.cs.comma);
-        t.insert(t.end(), w.begin(), w.end());
-        if (hasblocked(d.cs, t))
-            continue;
-        l = t;
-        return true;
-    }
-    if (wl.size() >= room || length(w) > d.width || hasblocked(d.cs, w))
+            t.insert(t.end(), word.begin(), word.end());
+            if (hasblocked(d.cs, t))
+                continue;
+            l = t;
+            return true;
+        }
+    if (wl.size() >= room || length(word) > d.width || hasblocked(d.cs, word))
         return false;
-    wl.push_back(w);
+    wl.push_back(word);
     return true;
 }
 
@@ -407,7 +383,8 @@ static double sentencescore(const draft &d, int s)
 {
     const item &it = d.cs.sentences[s];
     int uses = d.use.sentences[s];
-    return needed(d, it.ids, true) + sentenceshareweight * share(d, it.ids) + (uses == 0 ? unusedsentencebonus : 0);
+    return sentencewantweight * needed(d, it.ids, true) + sentenceshareweight * share(d, it.ids)
+        + (uses == 0 ? unusedsentencebonus : 0);
 }
 
 // The best sentence that is taught, not drilled too often, not in the
@@ -437,8 +414,9 @@ static int bestsentence(const draft &d, const std::set<int> &here, const idline 
 }
 
 // Sentence lines: sentences all of whose characters are taught, for the
-// characters still wanted and the chart, the least drilled first; a short
-// one takes another with it.
+// characters still wanted and the chart, the least drilled first. A line
+// is one line of the sentence file: two sentences run together would
+// join what was not written to go together.
 static std::vector<idline> sentencelines(draft &d, int count)
 {
     std::vector<idline> sl;
@@ -447,24 +425,10 @@ static std::vector<idline> sentencelines(draft &d, int count)
         int best = bestsentence(d, here, {});
         if (best < 0)
             break;
-        idline line = d.cs.sentences[best].ids;
         here.insert(best);
-        std::vector<int> parts = {best};
-        while (length(line) < minsentence) {
-            int more = bestsentence(d, here, line);
-            if (more < 0)
-                break;
-            const idline &m = d.cs.sentences[more].ids;
-            line.insert(line.end(), m.begin(), m.end());
-            here.insert(more);
-            parts.push_back(more);
-        }
-        if (length(line) < minsentence)
-            continue;
-        for (int p : parts)
-            d.use.sentences[p]++;
-        met(d, line);
-        sl.push_back(line);
+        d.use.sentences[best]++;
+        met(d, d.cs.sentences[best].ids);
+        sl.push_back(d.cs.sentences[best].ids);
     }
     return sl;
 }
@@ -525,8 +489,8 @@ struct wordless {
 
 static void addwordless(const course &cs, wordless &wl, int id)
 {
-    // The comma and the brackets come back with the words they join.
-    if (cs.wordswith[id].empty() && id != cs.comma && id != cs.open && id != cs.close && wl.in.insert(id).second)
+    // The comma comes back with the words it joins.
+    if (cs.wordswith[id].empty() && id != cs.comma && wl.in.insert(id).second)
         wl.ids.push_back(id);
 }
 
@@ -583,7 +547,12 @@ lessonlines buildlesson(const course &cs, usage &use, int n, int ho, int sentenc
     if (!wl.ids.empty()) {
         idline l = drawnall(d, wl.ids, known, std::min(randline, d.width));
         lines.push_back(l);
-        out.brought.insert(l.begin(), l.end());
+        // Only the wordless characters count as brought back: the chart's
+        // others drawn among them stand in no word, and a return that is
+        // due for one of them must still come in a word or a sentence.
+        for (int id : l)
+            if (wl.in.count(id))
+                out.brought.insert(id);
     }
     std::size_t room = static_cast<std::size_t>(std::max(0, total - static_cast<int>(lines.size() + sl.size())));
     std::vector<idline> words = wordlines(d, room);

@@ -48,7 +48,7 @@ constexpr int maxlessonlines = linetabsize - 1;
 // What the command line asks for.
 struct request {
     const char *table = nullptr, *output = nullptr, *wordlist = nullptr, *sentences = nullptr;
-    const char *counts = nullptr, *blocklist = nullptr, *text = nullptr;
+    const char *counts = nullptr, *levels = nullptr, *blocklist = nullptr, *text = nullptr;
     bool force = false;
 };
 
@@ -63,11 +63,12 @@ static request readargs(int argc, char **argv)
             std::exit(0);
         } else if (options && (a == "-f" || a == "--force")) {
             rq.force = true;
-        } else if (options && (a == "-o" || a == "-w" || a == "-S" || a == "-c" || a == "-b" || a == "--text")) {
+        } else if (options
+                   && (a == "-o" || a == "-w" || a == "-S" || a == "-c" || a == "-l" || a == "-b" || a == "--text")) {
             if (i + 1 == argc)
                 usagefail();
             const char *&to = a == "-o" ? rq.output : a == "-w" ? rq.wordlist : a == "-S" ? rq.sentences
-                : a == "-c" ? rq.counts : a == "-b" ? rq.blocklist : rq.text;
+                : a == "-c" ? rq.counts : a == "-l" ? rq.levels : a == "-b" ? rq.blocklist : rq.text;
             to = argv[++i];
         } else if (options && a == "--") {
             options = false;
@@ -81,7 +82,7 @@ static request readargs(int argc, char **argv)
         }
     }
     // A lesson of a text takes none of the course's sources.
-    if (rq.text != nullptr && (rq.wordlist || rq.sentences || rq.counts || rq.blocklist))
+    if (rq.text != nullptr && (rq.wordlist || rq.sentences || rq.counts || rq.levels || rq.blocklist))
         usagefail();
     return rq;
 }
@@ -89,7 +90,12 @@ static request readargs(int argc, char **argv)
 static std::string makecourse(const request &rq)
 {
     std::string words = source(rq.wordlist, "words.txt"), said = source(rq.sentences, "sentences.txt");
-    std::string count = source(rq.counts, "chars.tsv"), blocked = source(rq.blocklist, "blocklist.txt");
+    // The counts of everyday text order a course best; those the table
+    // was made from will do.
+    std::string count = source(rq.counts, "everyday.tsv"), blocked = source(rq.blocklist, "blocklist.txt");
+    if (count.empty() && rq.counts == nullptr)
+        count = source(nullptr, "chars.tsv");
+    std::string level = source(rq.levels, "levels.tsv");
     coursetext text;
     if (!words.empty())
         text.words = readwords(words.c_str(), tableeuc);
@@ -97,6 +103,8 @@ static std::string makecourse(const request &rq)
         text.sentences = readsentences(said.c_str(), tableeuc);
     if (!count.empty())
         text.counts = readcounts(count.c_str(), tableeuc);
+    if (!level.empty())
+        text.levels = readcounts(level.c_str(), tableeuc);
     if (!blocked.empty())
         text.blocked = readblocked(blocked.c_str(), tableeuc);
     std::vector<std::string> header = {

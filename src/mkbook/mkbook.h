@@ -50,6 +50,7 @@ struct coursetext {
     std::vector<bookword> sentences;
     std::vector<bookword> blocked;
     std::map<kchar, long> counts;
+    std::map<kchar, long> levels;      // 1 or 2: to be taught by lesson 30 or 70
 };
 
 // A text as a lesson for the table (textlesson.cpp): the text broken into

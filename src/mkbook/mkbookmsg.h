@@ -5,7 +5,7 @@
 
 inline constexpr char msghelp[] =
     "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts]\n"
-    "                    [-b blocklist] [table]\n"
+    "                    [-l levels] [-b blocklist] [table]\n"
     "       varku-mkbook --text text [-f] [-o lesson] [table]\n"
     "\n"
     "Makes a graded lesson book for varku from a stroke table (Shift_JIS or\n"
@@ -17,9 +17,12 @@ inline constexpr char msghelp[] =
     "  -f        overwrite the file of -o when it exists\n"
     "  -w words  take words from this list: EDICT lines or one word a line,\n"
     "            UTF-8, EUC-JP or Shift_JIS, most frequent first\n"
-    "  -S sentences  close the later lessons with these sentences, one a line\n"
+    "  -S sentences  close the lessons from lesson 12 on with these\n"
+    "            sentences, one a line\n"
     "  -c counts  teach the characters in the order of these counts: a\n"
     "            character, a tab and its count a line\n"
+    "  -l levels  teach the characters of level 1 by lesson 30 and those of\n"
+    "            level 2 by lesson 70: a character, a tab and 1 or 2 a line\n"
     "  -b blocklist  make no line that holds one of these words\n"
     "  --text text  make a lesson of this text (UTF-8, EUC-JP or Shift_JIS)\n"
     "            instead of a book: its sentences, broken at commas and at 36\n"
@@ -27,17 +30,18 @@ inline constexpr char msghelp[] =
     "            lacks; drill it with varku -2 lesson\n"
     "  -h, --help  this text\n"
     "\n"
-    "Each of the four files defaults to its namesake in the library directory\n"
-    "(words.txt, sentences.txt, chars.tsv, blocklist.txt), where it is used\n"
-    "when it is there; \"-\" for a file goes without it.\n"
+    "Each of the five files defaults to its namesake in the library directory\n"
+    "(words.txt, sentences.txt, everyday.tsv or else chars.tsv, levels.tsv,\n"
+    "blocklist.txt), where it is used when it is there; \"-\" for a file goes\n"
+    "without it.\n"
     "\n"
-    "The lessons teach the key pairs from the easiest to the hardest: home\n"
-    "rows in the favoured hand order first, then the other rows, the inner\n"
-    "columns and the other hand orders, each with its words and, from the\n"
-    "300th character on, its sentences; characters come back 1, 4 and 16\n"
-    "lessons after they are taught, and closing reviews end the course.\n";
+    "The lessons teach the characters in the order of the counts, the levels'\n"
+    "by their lessons, each lesson those of one hand order, the one its chart\n"
+    "shows, with its words and, from lesson 12 on, its sentences; characters\n"
+    "come back 1, 4 and 16 lessons after they are taught, and closing\n"
+    "reviews end the course.\n";
 inline constexpr char msgusage[] =
-    "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-b blocklist] [table]\n"
+    "usage: varku-mkbook [-f] [-o book] [-w words] [-S sentences] [-c counts] [-l levels] [-b blocklist] [table]\n"
     "       varku-mkbook --text text [-f] [-o lesson] [table]\n";
 
 inline constexpr char msgunknown[] = "varku-mkbook: unknown option %s\n";

@@ -1,18 +1,16 @@
 // The plan of the course: which characters each teaching lesson brings.
-// The plan depends on the key pairs alone, so that any table gets a
-// course: the cells are grouped by hand order, the rows of the two
-// strokes and whether a stroke needs the index finger's stretch to the
-// inner column, and the groups are taught from the easiest to the hardest
-// by the cost model (cost.cpp), which is the one that tools/mktable.py
-// places the bundled table's characters by. So with the bundled table the
-// most frequent characters come first. Within the groups of a hand order
-// the characters come in the order of their counts in running text, when
-// counts are given.
+// A learner reads everyday text first, whatever table types it, so the
+// order comes from the characters, not from their cells: the comma
+// first, since word lines need it, then the order of the counts of
+// everyday text, except that the characters of the levels file come by
+// their lessons (level 1 by lesson 30, level 2 by lesson 70: the kanji
+// of the first school grades). Without counts, the cells' ease by the
+// cost model (cost.cpp) stands for them. The cells are still grouped by
+// hand order, rows and columns, for the lessons' titles.
 //
 // A lesson shows one hand order on its chart, so it teaches characters of
-// one hand order. The first lesson alone takes the most frequent
-// characters of both alternating orders on the home rows: they are what
-// every line needs. The returns of what is taught are review.cpp's.
+// one hand order, the first lesson too: a learner cannot find keys that
+// are on no chart. The returns of what is taught are review.cpp's.
 #include "mkbook/course.h"
 #include "mkbook/mkbookmsg.h"
 #include "table/table.h"
@@ -27,6 +25,18 @@ constexpr int lessonsize = 16;     // and any other at most
 // have most of what they drill on their chart.
 constexpr int alternatesize = 8;
 constexpr int alternatefrom = 10;
+// The lessons by which every character of level 1 and of level 2 is
+// taught (the levels file: the kanji of the first school grade and the
+// easiest test level, then of the next ones).
+constexpr int firstby = 30;
+constexpr int secondby = 70;
+// A lesson takes its characters from at most this many lessons' worth
+// ahead in the order.
+constexpr std::size_t lookahead = 4;
+// Each planning that leaves a level late moves its place in the order
+// this many characters forward, up to maxattempts times.
+constexpr std::size_t placestep = 4;
+constexpr int maxattempts = 60;
 
 const char *const handname[handorders] = {"LL", "LR", "RL", "RR"};
 
@@ -84,14 +94,12 @@ std::vector<group> makegroups(const std::vector<bookword> &words)
     return groups;
 }
 
-// The characters of the table in the order the plan meets them, and for
-// each group those it meets there first, most frequent first.
-std::vector<idline> readplan(course &cs, const std::vector<group> &groups, const coursetext &text)
+// The characters of the table in the order the plan meets them, each
+// with its count and its level.
+void readplan(course &cs, const std::vector<group> &groups, const coursetext &text)
 {
-    std::vector<idline> bygroup;
     long place = 0;
-    for (std::size_t g = 0; g < groups.size(); g++) {
-        idline ids;
+    for (std::size_t g = 0; g < groups.size(); g++)
         for (int cell : groups[g].cells) {
             kchar c = cellchar(cell);
             place++;
@@ -100,15 +108,11 @@ std::vector<idline> readplan(course &cs, const std::vector<group> &groups, const
             // Without counts the table's own order stands for them.
             auto n = text.counts.find(c);
             long freq = text.counts.empty() ? -place : n == text.counts.end() ? 0 : n->second;
-            int id = static_cast<int>(cs.chars.size());
-            cs.idof[c] = id;
-            ids.push_back(id);
-            cs.chars.push_back({c, groups[g].ho, freq, static_cast<int>(g), 0});
+            auto lv = text.levels.find(c);
+            int level = lv == text.levels.end() ? 0 : static_cast<int>(lv->second);
+            cs.idof[c] = static_cast<int>(cs.chars.size());
+            cs.chars.push_back({c, groups[g].ho, freq, static_cast<int>(g), 0, level});
         }
-        std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) { return cs.chars[a].freq > cs.chars[b].freq; });
-        bygroup.push_back(ids);
-    }
-    return bygroup;
 }
 
 static std::string grouptitle(const group &g)
@@ -140,87 +144,132 @@ static void teach(course &cs, const std::vector<group> &groups, const idline &fr
     cs.lessons.push_back(ls);
 }
 
-// The first lesson: the most frequent characters of the first group, and
-// of the second when it is the other alternating order on the same rows,
-// the comma first among them. Returns the groups it drew from.
-static std::size_t firstlesson(course &cs, const std::vector<group> &groups, const std::vector<idline> &bygroup)
-{
-    std::size_t from = 1;
-    idline pool = bygroup[0];
-    const group &g0 = groups[0];
-    if (groups.size() > 1 && groups[1].row1 == g0.row1 && groups[1].row2 == g0.row2
-        && groups[1].stretch == g0.stretch && alternating(groups[1].ho)) {
-        pool.insert(pool.end(), bygroup[1].begin(), bygroup[1].end());
-        from = 2;
-    }
-    auto morefrequent = [&](int a, int b) { return cs.chars[a].freq > cs.chars[b].freq; };
-    // The comma comes first: word lines need it between their words.
-    std::stable_sort(pool.begin(), pool.end(), [&](int a, int b) {
-        bool ca = cs.chars[a].c == commachar(), cb = cs.chars[b].c == commachar();
-        return ca != cb ? ca : morefrequent(a, b);
-    });
-    pool.resize(std::min<std::size_t>(pool.size(), firstsize));
-    std::stable_sort(pool.begin(), pool.end(), morefrequent);
-    // Its chart shows the hand order most of them are typed in.
-    std::array<int, handorders> count{};
-    for (int id : pool)
-        count[cs.chars[id].ho]++;
-    int ho = g0.ho;
-    for (int h = 0; h < handorders; h++)
-        if (count[h] > count[ho])
-            ho = h;
-    if (!pool.empty())
-        teach(cs, groups, pool, ho);
-    return from;
-}
-
 // The characters a lesson of hand order h teaches at most.
 static std::size_t lessonof(const course &cs, int h)
 {
+    if (cs.lessons.empty())
+        return firstsize;
     return alternating(h) && static_cast<int>(cs.lessons.size()) >= alternatefrom ? alternatesize : lessonsize;
 }
 
-// Teaches the first n characters waiting in p.
-static void teachfirst(course &cs, const std::vector<group> &groups, idline &p, int h, std::size_t n)
+// The order the course takes the characters in: the comma first, since
+// word lines need it between their words, then by the counts; except
+// that every character of a level must have come by its place in the
+// order (firstplace for level 1, secondplace for levels 1 and 2): when
+// what is left of a level only just fits before its place, the most
+// frequent of it comes next.
+static idline everydayorder(const course &cs, std::size_t firstplace, std::size_t secondplace)
 {
-    idline fresh(p.begin(), p.begin() + static_cast<long>(n));
-    p.erase(p.begin(), p.begin() + static_cast<long>(n));
-    teach(cs, groups, fresh, h);
+    idline byfreq;
+    for (std::size_t id = 0; id < cs.chars.size(); id++)
+        byfreq.push_back(static_cast<int>(id));
+    std::stable_sort(byfreq.begin(), byfreq.end(), [&](int a, int b) {
+        bool ca = cs.chars[a].c == commachar(), cb = cs.chars[b].c == commachar();
+        return ca != cb ? ca : cs.chars[a].freq > cs.chars[b].freq;
+    });
+    idline first, second;
+    for (int id : byfreq) {
+        if (cs.chars[id].level == 1)
+            first.push_back(id);
+        if (cs.chars[id].level == 1 || cs.chars[id].level == 2)
+            second.push_back(id);
+    }
+    std::vector<bool> placed(cs.chars.size(), false);
+    std::size_t leftfirst = first.size(), leftsecond = second.size();
+    std::size_t inall = 0, infirst = 0, insecond = 0;
+    auto next = [&](const idline &from, std::size_t &at) {
+        while (placed[from[at]])
+            at++;
+        return from[at];
+    };
+    idline order;
+    while (order.size() < byfreq.size()) {
+        std::size_t pos = order.size();
+        int id;
+        if (leftfirst > 0 && pos + leftfirst >= firstplace)
+            id = next(first, infirst);
+        else if (leftsecond > 0 && pos + leftsecond >= secondplace)
+            id = next(second, insecond);
+        else
+            id = next(byfreq, inall);
+        placed[id] = true;
+        order.push_back(id);
+        if (cs.chars[id].level == 1)
+            leftfirst--;
+        if (cs.chars[id].level == 1 || cs.chars[id].level == 2)
+            leftsecond--;
+    }
+    return order;
 }
 
-// The teaching lessons: the characters of each hand order wait in the
-// plan's order until a lesson's worth has come together.
-void planlessons(course &cs, const std::vector<group> &groups, const std::vector<idline> &bygroup)
+// The lessons for an order: each takes the hand order of the first
+// character not yet taught, and teaches of that order the characters
+// that come next in the order, from no further ahead than a few
+// lessons' worth, so that no character comes long before its turn.
+static void teachinorder(course &cs, const std::vector<group> &groups, const idline &order)
 {
-    if (groups.empty())
-        return;
-    std::array<idline, handorders> pending;
-    std::size_t from = firstlesson(cs, groups, bygroup);
-    for (std::size_t g = 0; g < from; g++)
-        for (int id : bygroup[g])
-            if (cs.chars[id].taught == 0)
-                pending[cs.chars[id].ho].push_back(id);
-    for (std::size_t g = from; g < groups.size(); g++) {
-        int h = groups[g].ho;
-        idline &p = pending[h];
-        p.insert(p.end(), bygroup[g].begin(), bygroup[g].end());
-        while (p.size() >= lessonof(cs, h))
-            teachfirst(cs, groups, p, h, lessonof(cs, h));
-    }
-    // What is left, the order that the plan met first before the others,
-    // in even lessons.
-    for (;;) {
-        int best = -1;
-        for (int h = 0; h < handorders; h++) {
-            const idline &p = pending[h];
-            if (!p.empty() && (best < 0 || cs.chars[p[0]].group < cs.chars[pending[best][0]].group))
-                best = h;
+    idline rest = order;
+    while (!rest.empty()) {
+        int h = cs.chars[rest[0]].ho;
+        std::size_t most = lessonof(cs, h);
+        std::size_t ahead = lookahead * most;
+        idline fresh, left;
+        for (std::size_t i = 0; i < rest.size(); i++) {
+            int id = rest[i];
+            // Too few of the order close by make a lesson too small: then
+            // it reaches further.
+            bool near = i < ahead || fresh.size() * 2 < most;
+            if (cs.chars[id].ho == h && fresh.size() < most && near)
+                fresh.push_back(id);
+            else
+                left.push_back(id);
         }
-        if (best < 0)
+        teach(cs, groups, fresh, h);
+        rest = left;
+    }
+}
+
+// The lesson by which every character of a level is taught.
+static int lastoflevel(const course &cs, int level)
+{
+    int last = 0;
+    for (const chr &ch : cs.chars)
+        if (ch.level == level || (level == 2 && ch.level == 1))
+            last = std::max(last, ch.taught);
+    return last;
+}
+
+// The characters taught by lesson n.
+static std::size_t taughtby(const course &cs, int n)
+{
+    std::size_t k = 0;
+    for (const chr &ch : cs.chars)
+        k += ch.taught > 0 && ch.taught <= n ? 1 : 0;
+    return k;
+}
+
+// The teaching lessons. A lesson's size and its one hand order move
+// characters a little from their places in the order, so the places of
+// the levels start at what the lessons up to their deadlines teach and
+// move forward until every character of a level comes by its deadline.
+void planlessons(course &cs, const std::vector<group> &groups)
+{
+    std::size_t firstplace = cs.chars.size(), secondplace = cs.chars.size();
+    for (int attempt = 0;; attempt++) {
+        cs.lessons.clear();
+        for (chr &ch : cs.chars)
+            ch.taught = 0;
+        teachinorder(cs, groups, everydayorder(cs, firstplace, secondplace));
+        bool firstlate = lastoflevel(cs, 1) > firstby, secondlate = lastoflevel(cs, 2) > secondby;
+        if ((!firstlate && !secondlate) || attempt == maxattempts)
             break;
-        idline &p = pending[best];
-        std::size_t n = p.size(), most = lessonof(cs, best);
-        std::size_t parts = (n + most - 1) / most;
-        teachfirst(cs, groups, p, best, (n + parts - 1) / parts);
+        auto earlier = [](std::size_t place, std::size_t by) {
+            std::size_t base = std::min(place, by);
+            return base > placestep ? base - placestep : 0;
+        };
+        if (firstlate)
+            firstplace = earlier(firstplace, taughtby(cs, firstby));
+        if (secondlate)
+            secondplace = earlier(secondplace, taughtby(cs, secondby));
     }
 }

@@ -5,6 +5,7 @@
 #include "next/next.h"
 #include "next/nextmsg.h"
 #include "base/base.h"
+#include "log/logmsg.h"
 #include "log/logread.h"
 #include "term/sys.h"
 
@@ -25,6 +26,7 @@
 struct options {
     bool plan = false;
     std::int32_t mastery = 30;        // tenths of a percent
+    std::int32_t slowms = defaultslowms;
     const char *log = nullptr;
     runoptions run;
 };
@@ -38,34 +40,9 @@ static std::string shown(const std::string &s)
     return out;
 }
 
-[[noreturn]] static void fail(const char *what, const std::string &name = "", int err = 0)
+[[noreturn]] static void failwith(const char *what, const std::string &name = "", int err = 0)
 {
-    std::string msg = msgprefix;
-    msg += what;
-    msg += shown(name);
-    if (err != 0) {
-        msg += ": ";
-        msg += std::strerror(err);
-    }
-    msg += '\n';
-    std::fflush(stdout);
-    std::fputs(msg.c_str(), stderr);
-    std::exit(1);
-}
-
-// Formatted whole, however long the names in it.
-static std::string say(const char *format, ...)
-{
-    va_list ap, again;
-    va_start(ap, format);
-    va_copy(again, ap);
-    int n = std::vsnprintf(nullptr, 0, format, ap);
-    va_end(ap);
-    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(out.data(), out.size() + 1, format, again);
-    va_end(again);
-    return out;
+    fail(msgprefix, what, name, err);
 }
 
 // A percentage of at most one decimal, as tenths.
@@ -86,11 +63,6 @@ static bool parsemastery(const char *s, std::int32_t &tenths)
     return true;
 }
 
-static std::string tenthstext(std::int64_t tenths)
-{
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-}
-
 // The threshold as it was given: "3", or "2.5".
 static std::string masterytext(std::int32_t tenths)
 {
@@ -101,6 +73,25 @@ static std::string masterytext(std::int32_t tenths)
 static std::string ratetext(std::int64_t keys, std::int64_t errors)
 {
     return keys > 0 ? tenthstext(errors * 1000 / keys) : "-";
+}
+
+// Seconds with at most three decimals, as milliseconds: more than none,
+// at most an hour.
+static bool parseslow(const char *s, std::int32_t &ms)
+{
+    std::int32_t v = 0;
+    int digits = 0, decimals = 0;
+    for (; *s >= '0' && *s <= '9' && digits < 5; s++, digits++)
+        v = v * 10 + (*s - '0');
+    if (*s == '.')
+        for (s++; *s >= '0' && *s <= '9' && decimals < 3; s++, decimals++)
+            v = v * 10 + (*s - '0');
+    for (int d = decimals; d < 3; d++)
+        v *= 10;
+    if (digits == 0 || *s != '\0' || v <= 0 || v > 3600000)
+        return false;
+    ms = v;
+    return true;
 }
 
 static void readoptions(int argc, char **argv, options &o)
@@ -118,14 +109,19 @@ static void readoptions(int argc, char **argv, options &o)
             o.plan = true;
         } else if (std::strcmp(a, "--mastery") == 0) {
             if (i + 1 >= argc)
-                fail(msgnovalue, "--mastery");
+                failwith(msgnovalue, "--mastery");
             if (!parsemastery(argv[++i], o.mastery))
-                fail(msgbadmastery, argv[i]);
+                failwith(msgbadmastery, argv[i]);
+        } else if (std::strcmp(a, "--slow") == 0) {
+            if (i + 1 >= argc)
+                failwith(msgnovalue, "--slow");
+            if (!parseslow(argv[++i], o.slowms))
+                failwith(msgbadslow, argv[i]);
         } else if (a[0] == '-' && a[1] != '\0') {
             std::fputs(msgusage, stderr);
-            fail(msgunknown, a);
+            failwith(msgunknown, a);
         } else if (o.log != nullptr) {
-            fail(msgtwologs, a);
+            failwith(msgtwologs, a);
         } else {
             o.log = a;
         }
@@ -133,20 +129,24 @@ static void readoptions(int argc, char **argv, options &o)
 }
 
 // A log that does not exist yet is a history with nothing in it.
-static void readhistory(const std::string &path, const course &c, learner &l)
+static void readhistory(const std::string &path, const course &c, learner &l, std::int32_t slowms)
 {
     l = learner{};
+    l.slowms = slowms;
     // A FIFO without a writer reads as empty instead of holding us.
     int nofollow = isdefaultlog(path) ? O_NOFOLLOW : 0;
-    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC | nofollow);
+    bool notafile;
+    int fd = openlog(path.c_str(), nofollow, notafile);
+    if (notafile)
+        failwith(msglognotafile, path);
     if (fd < 0 && errno == ENOENT)
         return;
     if (fd < 0)
-        fail(msgopenlog, path, errno);
+        failwith(msgopenlog, path, errno);
     if (!readprogress(fd, c, l)) {
         int err = errno;
         close(fd);
-        fail(msgreadlog, path, err);
+        failwith(msgreadlog, path, err);
     }
     close(fd);
 }
@@ -180,7 +180,7 @@ static std::string plantext(const course &c, const learner &l, const progress &p
     out += boxes(l, p);
     out += say(msgdue, p.due);
     if (l.damaged > 0)
-        out += say(msgdamaged, static_cast<long long>(l.damaged), l.damaged == 1 ? msgline : msglines);
+        out += say(msgdamagedlines, static_cast<long long>(l.damaged), l.damaged == 1 ? msgline : msglines) + "\n";
     if (l.stale > 0)
         out += say(msgstale, static_cast<long long>(l.stale), l.stale == 1 ? msgcharacter : msgcharacters);
     if (p.due > 0)
@@ -309,7 +309,7 @@ static std::string preparereview(const course &c, const progress &p, const std::
     review r = makereview(c, p);
     std::string path = dir + "/" + reviewname;
     if (!writereview(path, r))
-        fail(msgwritereview, path, errno);
+        failwith(msgwritereview, path, errno);
     if (r.covered < p.due)
         return say(msgreviewpart, p.due, p.taught, r.covered, r.lines.size());
     return say(msgreview, p.due, p.taught, r.lines.size());
@@ -334,30 +334,30 @@ int main(int argc, char **argv)
     std::string dir = statedir();
     std::string log = logpath(o.log);
     if (log.empty() || (dir.empty() && !o.plan))
-        fail(msgnohome);
+        failwith(msgnohome);
     // varku runs in the folder and reads its table and lessons there first.
     std::string why = distrust(dir);
     if (!why.empty())
-        fail("", why);
+        failwith("", why);
 
     course c;
     std::string err;
     if (!readcourse(c, dir, err))
-        fail("", err);
+        failwith("", err);
     learner l;
-    readhistory(log, c, l);
+    readhistory(log, c, l, o.slowms);
     progress p = assess(c, l, today(), o.mastery);
     if (o.plan || (p.due == 0 && p.next == c.lessons.size())) {
         std::string out = o.plan ? plantext(c, l, p, o.mastery) : std::string(msgdone) + msgnextdone;
         if (!writeout(out, false))
-            fail(msgwrite, "", errno);
+            failwith(msgwrite, "", errno);
         return 0;
     }
 
     std::string looked;
     std::string program = varkupath(l.layoutname, looked);
     if (program.empty())
-        fail(msgnovarku, looked, errno);
+        failwith(msgnovarku, looked, errno);
     std::string name = p.due > 0 ? reviewname : c.lessons[p.next].name;
     if (p.due == 0) {
         std::string file = shadowing(name, dir);
@@ -369,21 +369,21 @@ int main(int argc, char **argv)
     if (!makestatedir(dir)) {
         why = distrust(dir);
         if (!why.empty())
-            fail("", why);
-        fail(msgstatedir, dir, errno);
+            failwith("", why);
+        failwith(msgstatedir, dir, errno);
     }
     std::string chosen = p.due > 0 ? preparereview(c, p, dir) : lessonline(c.lessons[p.next], l, o.mastery);
     if (!writeout(chosen, false))
-        fail(msgwrite, "", errno);
+        failwith(msgwrite, "", errno);
 
     o.run.log = absolute(log);
     o.run.dir = dir;
     std::int32_t before = passcount(l, name);
     int status = runvarku(program, o.run, name);
     if (status < 0)
-        fail(msgrun, program, errno);
+        failwith(msgrun, program, errno);
     learner now;
-    readhistory(log, c, now);
+    readhistory(log, c, now, o.slowms);
     const lessonpasses *run = newpass(now, name, before);
     std::string said = p.due > 0 ? reviewoutcome(l, now, run, p.duecells) : lessonoutcome(name, run, o.mastery);
     // Asked to end, we say how it went only where that cannot hold us,
@@ -391,7 +391,7 @@ int main(int argc, char **argv)
     int sig = endrequest();
     if (!writeout(said, sig != 0)) {
         if (sig == 0)
-            fail(msgwrite, "", errno);
+            failwith(msgwrite, "", errno);
         signal(sig, SIG_DFL);
         raise(sig);
     }

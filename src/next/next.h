@@ -9,12 +9,14 @@
 
 constexpr std::size_t reviewmin = 8, reviewmax = 12;
 
-// A review: course lines that hold the due characters and no character
-// not yet taught, and the hand order most of those characters share.
+// A review: course lines that hold the due characters, then the slow ones,
+// and no character not yet taught, and the hand order most of the due
+// characters share.
 struct review {
     std::vector<const std::string *> lines;
     char hands[2] = {'R', 'L'};
     std::size_t covered = 0;          // due characters the lines hold
+    std::size_t slowcovered = 0;      // slow characters the lines hold
 };
 
 review makereview(const course &c, const progress &p);

@@ -2,7 +2,7 @@
 #pragma once
 
 inline constexpr char msgusage[] =
-    "usage: varku-next [-c] [-s] [--plan] [--mastery PERCENT] [log]\n"
+    "usage: varku-next [-c] [-s] [--plan] [--mastery PERCENT] [--slow SECONDS] [log]\n"
     "Chooses what to practise today from the practice log (the log named here,\n"
     "else VARKULOG, else $XDG_STATE_HOME/varku/log) and the course, and runs\n"
     "varku on it: a review of the characters that are due, else the first\n"
@@ -11,6 +11,8 @@ inline constexpr char msgusage[] =
     "  --plan             show the progress and what comes next; run nothing\n"
     "  --mastery PERCENT  a lesson is mastered by a pass with at most this\n"
     "                     error rate (default 3)\n"
+    "  --slow SECONDS     a character recalled in more than this, or in more than\n"
+    "                     2.5 times the learner's median, is slow (default 3)\n"
     "  --help             this text\n";
 
 inline constexpr char msgprefix[] = "varku-next: ";
@@ -21,6 +23,7 @@ inline constexpr char msgnohome[] = "no state folder: set HOME or XDG_STATE_HOME
 inline constexpr char msgopenlog[] = "cannot open the log ";
 inline constexpr char msgreadlog[] = "cannot read the log ";
 inline constexpr char msgbadmastery[] = "not a percentage from 0 to 100: ";
+inline constexpr char msgbadslow[] = "not a number of seconds from 0.001 to 3600: ";
 inline constexpr char msgnovarku[] = "cannot find ";
 inline constexpr char msgwrite[] = "cannot write to the standard output";
 inline constexpr char msgstatedir[] = "cannot make the state folder ";
@@ -29,10 +32,8 @@ inline constexpr char msgrun[] = "cannot run ";
 inline constexpr char msgshadow[] = "the file %s would be read in place of lesson %s of the course; "
                                     "rename it or run varku yourself\n";
 inline constexpr char msgstale[] = "%lld %s of the log passed over: their keys type others in this table\n";
-inline constexpr char msgline[] = "line", msglines[] = "lines";
 inline constexpr char msgcharacter[] = "character", msgcharacters[] = "characters";
 inline constexpr char msgprepare[] = "cannot prepare ";
-inline constexpr char msgdamaged[] = "%lld %s of the log passed over: damaged or not a record of varku\n";
 
 // --plan
 inline constexpr char msglessons[] = "Lessons mastered: %zu of %zu (a pass with at most %s %% errors)\n";

@@ -1,5 +1,6 @@
 // The review lesson: due characters gathered into as few course lines as
-// will hold them, the most overdue first, and written as a lesson file.
+// will hold them, the most overdue first, then the slow characters in the
+// room left, and written as a lesson file.
 #include "next/next.h"
 #include "term/sys.h"
 
@@ -76,14 +77,15 @@ static candidate *best(std::vector<candidate> &cds, const std::vector<bool> &wan
     return pick;
 }
 
-static void take(review &r, candidate &cd, std::vector<bool> &wanted)
+// covered counts the wanted cells the line holds.
+static void take(review &r, candidate &cd, std::vector<bool> &wanted, std::size_t &covered)
 {
     cd.chosen = true;
     r.lines.push_back(cd.line);
     for (std::int16_t cell : *cd.cells)
         if (wanted[static_cast<std::size_t>(cell)]) {
             wanted[static_cast<std::size_t>(cell)] = false;
-            r.covered++;
+            covered++;
         }
 }
 
@@ -122,9 +124,30 @@ review makereview(const course &c, const progress &p)
         if (!wanted[static_cast<std::size_t>(cell)])
             continue;
         if (candidate *cd = best(cds, wanted, cell))
-            take(r, *cd, wanted);
+            take(r, *cd, wanted, r.covered);
     }
     handorder(r, p, wanted);
+    // Then the slow characters, recalled but not yet at the learner's pace,
+    // in the lines left, each that the lines so far do not hold.
+    std::vector<bool> slow(ncells, false);
+    for (std::int16_t cell : p.slowcells)
+        slow[static_cast<std::size_t>(cell)] = true;
+    for (const std::string *line : r.lines)
+        for (const candidate &cd : cds)
+            if (cd.line == line)
+                for (std::int16_t cell : *cd.cells)
+                    if (slow[static_cast<std::size_t>(cell)]) {
+                        slow[static_cast<std::size_t>(cell)] = false;
+                        r.slowcovered++;
+                    }
+    for (std::int16_t cell : p.slowcells) {
+        if (r.lines.size() == reviewmax)
+            break;
+        if (!slow[static_cast<std::size_t>(cell)])
+            continue;
+        if (candidate *cd = best(cds, slow, cell))
+            take(r, *cd, slow, r.slowcovered);
+    }
     // A short review is filled up with more lines of the due characters,
     // so that each comes more than once.
     std::vector<bool> due(ncells, false);

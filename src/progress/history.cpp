@@ -1,6 +1,7 @@
 // The practice log read record by record into the schedule: every line
 // record's characters, matched to their cells through the key layout of
-// the run that wrote it, and every pass record. A log written by the other
+// the run that wrote it, and every pass record. The log's reader decodes
+// the lines (log/logread.h), as it does for varku-stats. A log written by the other
 // key layout thus lands on the same cells. The records come from the log's
 // reader (log/logread.h); damaged lines are counted and passed over, as
 // varku-stats passes them over.
@@ -8,22 +9,90 @@
 #include "log/logread.h"
 #include "base/utf8.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string_view>
 
 // The log's key positions are the table's.
 static_assert(layoutkeys == nkeys);
 
+// The learner's pace: the recall times of the last paceoccurrences
+// characters typed whole without a hint, counted for each millisecond and
+// for each block of 256 of them. A time joins and leaves in two steps, and
+// the median, asked once a line, is found within a block of blocks and a
+// block of counts. A time of a minute or more counts as 65.535 seconds: the
+// median matters only when it is far below the fixed limit.
+constexpr std::size_t paceoccurrences = 2000;
+constexpr std::int32_t pacemost = 65535;
+constexpr int blockbits = 8;
+constexpr std::size_t paceblocks = std::size_t{pacemost + 1} >> blockbits;
+
+struct pace {
+    std::array<std::uint16_t, pacemost + 1> count{};
+    std::array<std::uint16_t, paceblocks> block{};
+    std::array<std::int32_t, paceoccurrences> ring{};
+    std::size_t n = 0, at = 0;
+};
+
+static void paceadd(pace &p, std::int32_t ms, int by)
+{
+    auto i = static_cast<std::size_t>(ms);
+    p.count[i] = static_cast<std::uint16_t>(p.count[i] + by);
+    p.block[i >> blockbits] = static_cast<std::uint16_t>(p.block[i >> blockbits] + by);
+}
+
+// The lower median of the times held; the pace holds some.
+static std::int32_t pacemedian(const pace &p)
+{
+    std::size_t want = (p.n - 1) / 2 + 1, b = 0;
+    while (p.block[b] < want)
+        want -= p.block[b++];
+    std::size_t i = b << blockbits;
+    while (p.count[i] < want)
+        want -= p.count[i++];
+    return static_cast<std::int32_t>(i);
+}
+
+static void pacenote(pace &p, std::int32_t ms)
+{
+    ms = std::min(ms, pacemost);
+    if (p.n == paceoccurrences)
+        paceadd(p, p.ring[p.at], -1);
+    else
+        p.n++;
+    p.ring[p.at] = ms;
+    paceadd(p, ms, 1);
+    p.at = (p.at + 1) % paceoccurrences;
+}
+
+bool slowrecall(std::int32_t recall, std::int32_t median, std::int32_t fixedms)
+{
+    // 2.5 times the median, in whole milliseconds: recall * 2 > median * 5.
+    return recall > fixedms || (median >= 0 && std::int64_t{recall} * 2 > std::int64_t{median} * 5);
+}
+
+// The median of the pace before this line, asked at most once a line.
+static std::int32_t paceof(const pace &p, std::int32_t &median)
+{
+    if (median == -2)
+        median = p.n > 0 ? pacemedian(p) : -1;
+    return median;
+}
+
 struct historyreader {
+    historyreader(const course &co, learner &le, logreader *lo) : c(co), l(le), log(lo) {}
+
     const course &c;
     learner &l;
-    runindex runs;
-    std::string scratch[3];
+    logreader *log;
+    pace learnerpace;
+    decodedline dl;
+    std::string scratch;
 };
 
 static void addrunrecord(historyreader &r, const runrecord &rr)
 {
-    addrun(r.runs, rr.run, rr.layout);
     if (r.l.layoutname.empty())
         logunescape(r.l.layoutname, rr.layoutname);
 }
@@ -31,88 +100,39 @@ static void addrunrecord(historyreader &r, const runrecord &rr)
 static bool addpass(historyreader &r, const passrecord &pr)
 {
     std::string_view lesson;
-    if (!logfieldbytes(pr.lesson, r.scratch[0], lesson))
+    if (!logfieldbytes(pr.lesson, r.scratch, lesson))
         return false;
     schedulepass(r.l, std::string(lesson), dayof(pr.time), pr.keys, pr.errors, pr.interrupted);
     return true;
 }
 
-struct linehit {
-    std::int16_t cell;
-    bool whole;
-};
-
-// The line's characters, each cell once: missed if it was missed at any
-// of its places. False when the text and the pairs tell different lines.
-static bool linehits(const layoutpos *rk, std::string_view text, std::string_view pairs,
-                     std::string_view whole, const course &c, std::vector<linehit> &hits,
-                     std::int64_t &stale)
-{
-    if (whole.size() != (pairs.size() + 1) / 2)
-        return false;
-    std::size_t at = 0;
-    for (std::size_t u = 0; u < whole.size(); u++) {
-        if (whole[u] != '0' && whole[u] != '1')
-            return false;
-        std::size_t unitlen = 2 * u + 1 < pairs.size() ? 2 : 1;
-        int p1 = rk ? (*rk)[static_cast<unsigned char>(pairs[2 * u])] : -1;
-        int p2 = rk && unitlen == 2 ? (*rk)[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
-        if (p1 < 0 || p2 < 0) {
-            if (text.compare(at, unitlen, pairs, 2 * u, unitlen) != 0)
-                return false;
-            at += unitlen;
-            continue;
-        }
-        std::uint32_t code = 0;
-        std::size_t len;
-        const auto *t = reinterpret_cast<const unsigned char *>(text.data()) + at;
-        // Kanji and kana take three bytes: the case worth a shortcut.
-        if (text.size() - at >= 3 && (t[0] & 0xf0) == 0xe0 && (t[1] & 0xc0) == 0x80 && (t[2] & 0xc0) == 0x80) {
-            code = (t[0] & 0x0fu) << 12 | (t[1] & 0x3fu) << 6 | (t[2] & 0x3fu);
-            len = 3;
-        } else if ((len = utf8decode(reinterpret_cast<const unsigned char *>(text.data()) + at, text.size() - at, code)) == 0) {
-            return false;
-        }
-        at += len;
-        auto cell = static_cast<std::int16_t>(p1 * nkeys + p2);
-        if (c.code[static_cast<std::size_t>(cell)] != code) {
-            stale++;
-            continue;
-        }
-        // Each cell once. Where it stands in hits is kept by the cell; an
-        // entry left from an earlier line points at another cell or past
-        // the end, since hits holds each cell once.
-        static std::array<std::uint16_t, ncells> seenat{};
-        bool w = whole[u] == '1';
-        auto i = static_cast<std::size_t>(cell);
-        if (seenat[i] < hits.size() && hits[seenat[i]].cell == cell) {
-            hits[seenat[i]].whole = hits[seenat[i]].whole && w;
-        } else {
-            seenat[i] = static_cast<std::uint16_t>(hits.size());
-            hits.push_back(linehit{cell, w});
-        }
-    }
-    return at == text.size();
-}
-
+// Every occurrence is graded in the order of the line: missed or hinted, a
+// failure; whole but slow for the learner's pace before this line, a hard
+// success; else a success. A character whose key pair types another in
+// this table (the table was rebuilt) is passed over.
 static bool addline(historyreader &r, const linerecord &lr)
 {
-    std::string_view text, pairs;
-    if (!logfieldbytes(lr.text, r.scratch[0], text) || !logfieldbytes(lr.pairs, r.scratch[1], pairs))
+    if (!decodeline(lr, runlayout(*r.log, lr.run), r.dl))
         return false;
-    static std::vector<linehit> hits;
-    hits.clear();
-    std::int64_t stale = 0;
-    if (!linehits(runlayout(r.runs, lr.run), text, pairs, lr.whole, r.c, hits, stale))
-        return false;
-    r.l.stale += stale;
     std::int32_t day = dayof(lr.time);
-    for (const linehit &h : hits) {
-        if (h.whole)
-            schedulewhole(r.l, h.cell, day);
+    std::int32_t median = -2;          // not asked yet
+    for (std::size_t i = 0; i < r.dl.n; i++) {
+        const linechar &ch = r.dl.chars[i];
+        int cell = ch.first * nkeys + ch.second;
+        if (r.c.code[static_cast<std::size_t>(cell)] != ch.code) {
+            r.l.stale++;
+            continue;
+        }
+        if (!ch.whole || ch.hinted)
+            schedulemiss(r.l, cell, day, lr.time);
+        else if (ch.recall >= 0 && slowrecall(ch.recall, paceof(r.learnerpace, median), r.l.slowms))
+            scheduleslow(r.l, cell, day);
         else
-            schedulemiss(r.l, h.cell, day, lr.time);
+            schedulewhole(r.l, cell, day);
     }
+    for (std::size_t i = 0; i < r.dl.n; i++)
+        if (r.dl.chars[i].recall >= 0 && !r.dl.chars[i].hinted)
+            pacenote(r.learnerpace, r.dl.chars[i].recall);
     return true;
 }
 
@@ -136,20 +156,18 @@ static bool record(historyreader &r, const logrecord &rec)
 
 bool readprogress(int fd, const course &c, learner &l)
 {
-    historyreader r{c, l, {}, {}};
-    loglines lines(fd);
+    logreader log(fd);
+    auto r = std::make_unique<historyreader>(c, l, &log);
     logrecord rec;
-    std::string_view line;
-    while (lines.next(line)) {
-        lookahead(r.runs, lines.ahead());
-        parserecord(line, rec);
-        if (!record(r, rec))
+    while (nextrecord(log, rec))
+        if (!record(*r, rec))
             l.damaged++;
-    }
-    if (lines.error() != 0) {
-        errno = lines.error();
+    if (log.lines.error() != 0) {
+        errno = log.lines.error();
         return false;
     }
-    l.damaged += lines.toolong();
+    l.damaged += log.lines.toolong();
+    if (r->learnerpace.n > 0)
+        l.medianrecall = pacemedian(r->learnerpace);
     return true;
 }

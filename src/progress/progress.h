@@ -32,6 +32,8 @@
 
 constexpr int ncells = nkeys * nkeys;
 constexpr std::array<std::int32_t, 7> intervals = {1, 2, 4, 8, 16, 32, 64};
+// A recall time over this many milliseconds is slow (varku-next --slow).
+constexpr std::int32_t defaultslowms = 3000;
 // A character whose interval is 16 days or more is mastered.
 constexpr int masteredlevel = 4;
 // The lesson name varku is given for a review: the file of that name that
@@ -83,7 +85,17 @@ struct learner {
     std::string layoutname;            // of the first run in the log; empty: none
     std::int64_t damaged = 0;          // lines that are no record
     std::int64_t stale = 0;            // characters whose pair types another now
+    // Set before the log is read: a recall time above it is slow, whatever
+    // the learner's pace.
+    std::int32_t slowms = defaultslowms;
+    // The median recall time of the last 2,000 characters typed whole
+    // without a hint, in milliseconds; -1 for a log without key times.
+    std::int32_t medianrecall = -1;
 };
+
+// Slow: a recall time more than 2.5 times the learner's median (-1: none
+// known yet) or more than fixedms.
+bool slowrecall(std::int32_t recall, std::int32_t median, std::int32_t fixedms);
 
 // A day number: days since 1970-01-01 of the local calendar date.
 std::int32_t dayof(std::int64_t t);

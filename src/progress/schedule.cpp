@@ -2,21 +2,10 @@
 // and what they add up to on a given day. The log's records reach here
 // through readprogress (history.cpp); the course through readcourse.
 #include "progress/progress.h"
+#include "base/base.h"
 
 #include <algorithm>
 #include <ctime>
-
-// Days from 1970-01-01 of a proleptic Gregorian date, so that day numbers
-// subtract across month and year ends.
-static std::int32_t civilday(std::int32_t y, std::int32_t m, std::int32_t d)
-{
-    y -= m <= 2;
-    std::int32_t era = (y >= 0 ? y : y - 399) / 400;
-    std::int32_t yoe = y - era * 400;
-    std::int32_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    std::int32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 
 // The day in hand is kept with its bounds: a log's records come mostly in
 // the order of time, and localtime_r and mktime are slow beside the rest.
@@ -36,7 +25,7 @@ std::int32_t dayof(std::int64_t t)
         cache = daycache{};
         return 0;
     }
-    std::int32_t day = civilday(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    auto day = static_cast<std::int32_t>(civilday(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday));
     tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
     tm.tm_isdst = -1;
     std::int64_t start = mktime(&tm);
@@ -53,17 +42,7 @@ std::int32_t dayof(std::int64_t t)
 
 std::int32_t ymdof(std::int32_t day)
 {
-    // The inverse of civilday.
-    std::int32_t z = day + 719468;
-    std::int32_t era = (z >= 0 ? z : z - 146096) / 146097;
-    std::int32_t doe = z - era * 146097;
-    std::int32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    std::int32_t y = yoe + era * 400;
-    std::int32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    std::int32_t mp = (5 * doy + 2) / 153;
-    std::int32_t d = doy - (153 * mp + 2) / 5 + 1;
-    std::int32_t m = mp < 10 ? mp + 3 : mp - 9;
-    return (y + (m <= 2)) * 10000 + m * 100 + d;
+    return static_cast<std::int32_t>(civilymd(day));
 }
 
 bool isdue(const cellstate &c, std::int32_t today)

@@ -1,6 +1,8 @@
 // The course's progress for varku-stats: lessons mastered, characters
 // learned, mastered and due, from the same schedule varku-next keeps.
 #include "varkustats/courseprogress.h"
+#include "varkustats/statsmsg.h"
+#include "log/logread.h"
 #include "progress/progress.h"
 #include "base/base.h"
 #include "term/sys.h"
@@ -16,13 +18,7 @@ constexpr std::int32_t defaultmastery = 30;
 static std::string section(const course &c, const progress &p)
 {
     char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "Course progress (%s)\n"
-                  "lessons mastered     %zu of %zu\n"
-                  "characters learned   %zu\n"
-                  "  mastered           %zu (an interval of 16 days or more)\n"
-                  "  due today          %zu\n",
-                  c.bookpath.c_str(), p.mastered, p.lessons, p.taught, p.masteredchars, p.due);
+    std::snprintf(buf, sizeof buf, msgcourse, c.bookpath.c_str(), p.mastered, p.lessons, p.taught, p.masteredchars, p.due);
     return buf;
 }
 
@@ -34,10 +30,13 @@ courseview courseprogress(const std::string &path)
     uselibdir();
     // A table in a state folder that is not the learner's own is not read.
     std::string dir = statedir();
-    if (!readcourse(c, distrust(dir).empty() ? dir : "", err))
+    if (!readcourse(c, distrust(dir).empty() ? dir : "", err)) {
+        v.missing = err;
         return v;
+    }
     learner l;
-    int fd = openunblocked(path.c_str(), O_RDONLY | O_CLOEXEC | (isdefaultlog(path) ? O_NOFOLLOW : 0));
+    bool notafile;
+    int fd = openlog(path.c_str(), isdefaultlog(path) ? O_NOFOLLOW : 0, notafile);
     if (fd >= 0) {
         bool ok = readprogress(fd, c, l);
         close(fd);

@@ -9,6 +9,7 @@
 
 struct courseview {
     bool found = false;               // a table and a course were there to read
+    std::string missing;              // else why not, and where they were looked for
     std::string text;                 // the report's section, in ASCII
     // Characters learned (taught) by the end of each day on which one was,
     // by YYYYMMDD, in order.
@@ -19,5 +20,6 @@ struct courseview {
 };
 
 // Reads the course from the library directory and the log at path once
-// more; a course that cannot be found leaves found false and says nothing.
+// more; a course that cannot be found leaves found false, and missing
+// says why.
 courseview courseprogress(const std::string &path);

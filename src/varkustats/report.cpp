@@ -1,6 +1,8 @@
 // The text reports of varku-stats: progress by day with a bar chart, the
 // weakest characters, and the conversion to the terminal's charset.
 #include "varkustats/varkustats.h"
+#include "varkustats/statsmsg.h"
+#include "base/base.h"
 #include "term/sys.h"
 
 #include <algorithm>
@@ -16,7 +18,7 @@ constexpr int barwidth = 24;
 static std::string dayname(std::int32_t day)
 {
     char s[16];
-    std::snprintf(s, sizeof s, "%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
+    std::snprintf(s, sizeof s, msgdaydate, day / 10000, day / 100 % 100, day % 100);
     return s;
 }
 
@@ -31,17 +33,10 @@ static std::int64_t errortenths(const daystat &d)
     return d.keys > 0 ? d.errors * 1000 / d.keys : -1;
 }
 
-static std::string tenthstext(std::int64_t v)
-{
-    if (v < 0)
-        return "-";
-    return std::to_string(v / 10) + "." + std::to_string(v % 10);
-}
-
 static void dayrow(std::string &out, const std::string &name, const daystat &d, int bar)
 {
     char row[160];
-    std::snprintf(row, sizeof row, "%-10s %7lld %7lld %9lld %8s %7s  ", name.c_str(),
+    std::snprintf(row, sizeof row, msgdayrow, name.c_str(),
                   static_cast<long long>(d.passes), static_cast<long long>(d.lines),
                   static_cast<long long>(d.keys), tenthstext(kpmtenths(d)).c_str(),
                   tenthstext(errortenths(d)).c_str());
@@ -54,8 +49,7 @@ static void dayrow(std::string &out, const std::string &name, const daystat &d, 
 
 std::string daytable(const logstats &st)
 {
-    std::string out = "Progress by day (kpm: keystrokes per minute, bar: kpm)\n";
-    out += "date        passes   lines      keys      kpm  error%\n";
+    std::string out = msgdayhead;
     daystat total;
     std::int64_t best = 0;
     for (const auto &[day, d] : st.days) {
@@ -71,7 +65,7 @@ std::string daytable(const logstats &st)
         int bar = best > 0 && k > 0 ? static_cast<int>((k * barwidth + best / 2) / best) : 0;
         dayrow(out, dayname(day), d, std::max(bar, k > 0 ? 1 : 0));
     }
-    dayrow(out, "total", total, 0);
+    dayrow(out, msgtotal, total, 0);
     return out;
 }
 
@@ -112,7 +106,7 @@ static void addshown(std::string &out, std::uint32_t cp)
 static std::string layoutshown(const std::string &name)
 {
     if (name.empty())
-        return "unknown";
+        return msgunknownlayout;
     std::string out;
     logescape(out, name);
     return out;
@@ -155,19 +149,65 @@ std::string weakest(const logstats &st, std::size_t count)
         }
     }
     std::sort_heap(weak.begin(), weak.end(), weaker);
-    std::string out = "Weakest characters (keys in the " + layoutshown(st.layoutname) + " layout)\n";
+    std::string out = say(msgweakhead, layoutshown(st.layoutname).c_str());
     if (weak.empty())
-        return out + "none: every character drilled was typed whole\n";
-    out += "keys  drilled    whole  missed%  character\n";
+        return out + msgweaknone;
+    out += msgweakcolumns;
     for (const charstat &c : weak) {
         char row[96];
         std::int64_t miss = (c.drilled - c.whole) * 1000 / c.drilled;
-        std::snprintf(row, sizeof row, " %c%c  %8lld %8lld  %7s  ",
+        std::snprintf(row, sizeof row, msgweakrow,
                       st.layout[static_cast<std::size_t>(c.first)],
                       st.layout[static_cast<std::size_t>(c.second)],
                       static_cast<long long>(c.drilled), static_cast<long long>(c.whole),
                       tenthstext(miss).c_str());
         out += row;
+        addshown(out, c.code);
+        out += '\n';
+    }
+    return out;
+}
+
+// The longest median recall first; of equal medians the more often timed,
+// whose median says more; then the cell order, as for the weakest.
+static bool slower(const charstat &a, const charstat &b)
+{
+    if (a.recalltenths != b.recalltenths)
+        return a.recalltenths > b.recalltenths;
+    if (a.timed != b.timed)
+        return a.timed > b.timed;
+    if (a.first != b.first || a.second != b.second)
+        return a.first * layoutkeys + a.second < b.first * layoutkeys + b.second;
+    return a.code < b.code;
+}
+
+std::string slowest(const logstats &st, std::size_t count)
+{
+    std::vector<charstat> slow;
+    for (const charstat &c : st.chars) {
+        if (c.drilled < slowestleast || c.timed == 0 || count == 0)
+            continue;
+        if (slow.size() < count) {
+            slow.push_back(c);
+            std::push_heap(slow.begin(), slow.end(), slower);
+        } else if (slower(c, slow.front())) {
+            std::pop_heap(slow.begin(), slow.end(), slower);
+            slow.back() = c;
+            std::push_heap(slow.begin(), slow.end(), slower);
+        }
+    }
+    std::sort_heap(slow.begin(), slow.end(), slower);
+    std::string out = say(msgslowesthead, layoutshown(st.layoutname).c_str());
+    if (slow.empty())
+        return out + say(msgslowestnone, static_cast<long long>(slowestleast));
+    out += msgslowestcolumns;
+    for (const charstat &c : slow) {
+        std::string median = c.recalltenths >= static_cast<std::int32_t>(recallbuckets) - 1
+                                 ? std::string(msgminuteormore)
+                                 : tenthstext(c.recalltenths);
+        out += say(msgslowestrow, st.layout[static_cast<std::size_t>(c.first)],
+                   st.layout[static_cast<std::size_t>(c.second)], static_cast<long long>(c.drilled),
+                   median.c_str());
         addshown(out, c.code);
         out += '\n';
     }

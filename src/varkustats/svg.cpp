@@ -6,6 +6,7 @@
 // Only ASCII goes into it, so it needs no escaping beyond what the dates
 // hold (none).
 #include "varkustats/varkustats.h"
+#include "base/base.h"
 
 #include <algorithm>
 #include <array>
@@ -52,33 +53,18 @@ struct point {
     std::int32_t day;
 };
 
-// Days since 1970-01-01 of a day YYYYMMDD, and back, in the proleptic
-// Gregorian calendar (the eras of 400 years repeat exactly).
+// Days since 1970-01-01 of a day YYYYMMDD, and back.
 static std::int64_t daynumber(std::int32_t ymd)
 {
-    std::int64_t y = ymd / 10000, m = ymd / 100 % 100, d = ymd % 100;
-    y -= m <= 2;
-    std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    std::int64_t yoe = y - era * 400;
-    std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    return civilday(ymd / 10000, ymd / 100 % 100, ymd % 100);
 }
 
 static std::string datename(std::int64_t n)
 {
-    n += 719468;
-    std::int64_t era = (n >= 0 ? n : n - 146096) / 146097;
-    std::int64_t doe = n - era * 146097;
-    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    std::int64_t mp = (5 * doy + 2) / 153;
-    std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    std::int64_t y = yoe + era * 400 + (m <= 2);
+    std::int64_t ymd = civilymd(n);
     char s[64];
-    std::snprintf(s, sizeof s, "%04lld-%02lld-%02lld", static_cast<long long>(y),
-                  static_cast<long long>(m), static_cast<long long>(d));
+    std::snprintf(s, sizeof s, "%04lld-%02lld-%02lld", static_cast<long long>(ymd / 10000),
+                  static_cast<long long>(ymd / 100 % 100), static_cast<long long>(ymd % 100));
     return s;
 }
 

@@ -170,13 +170,10 @@ TEST_F(bundled, everylessonisfoundandtypable)
         }
         EXPECT_GE(n, 6) << name;
         EXPECT_LE(n, 12) << name;
-        // A lesson brings characters of its own hand order only; a review
-        // brings none. The first takes the commonest of both alternating
-        // orders.
+        // A lesson brings characters of its own hand order only, the first
+        // too; a review brings none.
         int h1 = hs[i].second[0] == 'R' ? 1 : 0, h2 = hs[i].second[1] == 'R' ? 1 : 0;
         for (const std::string &pair : fresh) {
-            if (i == 0)
-                break;
             std::int16_t hand1, hand2, row, finger;
             splitkey(static_cast<unsigned char>(pair[0]), hand1, row, finger);
             splitkey(static_cast<unsigned char>(pair[1]), hand2, row, finger);
@@ -187,14 +184,14 @@ TEST_F(bundled, everylessonisfoundandtypable)
     EXPECT_EQ(seen.size(), 1600u) << "every cell is taught";
 }
 
-// The course starts on the home rows, right hand first, as the help's
-// chart does.
+// The course starts on the home rows, in the hand order of the comma,
+// which the bundled table puts there with the commonest characters.
 TEST_F(bundled, firstlessonisthehomerows)
 {
     ASSERT_EQ(fatalstatus([] { loadtable(); }), -1);
     std::vector<char *> slots(linetabsize, nullptr);
     ASSERT_EQ(readbook(slots.data(), linetabsize, libdir, "1"), 1);
-    EXPECT_STREQ(slots[0], "%RL");
+    EXPECT_STREQ(slots[0], "%LR");
     for (char **s = slots.data() + 1; *s != nullptr; s++)
         for (const char *p = *s; *p != '\0'; p++)
             EXPECT_EQ(keyof(static_cast<unsigned char>(*p)) / 10, 2) << *s;
@@ -217,13 +214,13 @@ TEST(bundledtable, isremadebymktable)
 }
 
 // The committed course is what varku-mkbook makes from the committed
-// table, words, sentences, counts and blocklist.
+// table, words, sentences, everyday counts, levels and blocklist.
 TEST(bundledcourse, isremadebymkbook)
 {
     scratchdir dir;
     std::string cmd = std::string("'") + VARKU_MKBOOK_BIN + "' -w '" + datadir + "/words.txt' -S '" + datadir
-        + "/sentences.txt' -c '" + datadir + "/sources/chars.tsv' -b '" + datadir + "/blocklist.txt' -o book '"
-        + datadir + "/zekin.tbl'";
+        + "/sentences.txt' -c '" + datadir + "/everyday.tsv' -l '" + datadir + "/levels.tsv' -b '" + datadir
+        + "/blocklist.txt' -o book '" + datadir + "/zekin.tbl'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_TRUE(slurp("book") == slurp(fs::path(datadir) / "OKKRATXT")) << "run tools/mkdata";
 }
@@ -241,4 +238,20 @@ TEST(bundledcourse, wordsareremadebymkwords)
         + fs::current_path().string() + "/words.txt' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_TRUE(slurp("words.txt") == slurp(fs::path(datadir) / "words.txt")) << "run tools/mkdata";
+}
+
+// The committed everyday counts and levels are what tools/mkorder.py
+// makes from the committed counts and sentences and Debian's KANJIDIC,
+// where that is installed.
+TEST(bundledcourse, orderisremadebymkorder)
+{
+    const char *kanjidic = "/usr/share/edict/kanjidic";
+    if (!fs::exists(kanjidic) || std::system("python3 -c '' 2>/dev/null") != 0)
+        GTEST_SKIP() << "no " << kanjidic << " or python3";
+    scratchdir dir;
+    std::string cmd = "cd '" + datadir + "/..' && python3 tools/mkorder.py --kanjidic " + kanjidic + " -o '"
+        + fs::current_path().string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const char *file : {"everyday.tsv", "levels.tsv"})
+        EXPECT_TRUE(slurp(file) == slurp(fs::path(datadir) / file)) << file << ": run tools/mkdata";
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -15,15 +16,23 @@
 
 namespace fs = std::filesystem;
 
-// Two words of one lesson share a line of their own, in either order.
-static bool haswordline(const std::string &book, const std::string &a, const std::string &b)
+// The lines of a book.
+static std::vector<std::string> booklines(const std::string &book)
 {
+    std::vector<std::string> r;
     std::istringstream in(book);
-    std::string line;
-    while (std::getline(in, line))
-        if (line == a + b || line == b + a)
-            return true;
-    return false;
+    for (std::string line; std::getline(in, line);)
+        r.push_back(line);
+    return r;
+}
+
+// Two words of one lesson stand in the book: each in a line of its own
+// where the table has no comma, never run together.
+static bool haswords(const std::string &book, const std::string &a, const std::string &b)
+{
+    std::vector<std::string> lines = booklines(book);
+    auto has = [&](const std::string &l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+    return has(a) && has(b) && !has(a + b) && !has(b + a);
 }
 
 // A table with distinct kanji in every cell and a few kana where the
@@ -33,13 +42,15 @@ static std::string euckana(const std::string &utf8)
     return convert(utf8, "UTF-8", "EUC-JP").value_or("?");
 }
 
-static std::string euctable(bool stop = false)
+static std::string euctable(bool stop = false, bool comma = false)
 {
     std::string text = "# a small EUC-JP table\n";
     for (int k = 0; k < 40; k++) {
         for (int j = 0; j < 40; j++) {
             if (stop && j == 28 && k == 24)
                 text += euckana("。");
+            else if (comma && j == 28 && k == 23)
+                text += euckana("、");
             else if (j == 26 && k == 23)
                 text += euckana("か");
             else if (j == 27 && k == 23)
@@ -72,7 +83,7 @@ TEST_F(mkbooktest, euctablegivesaneucbook)
             ASSERT_TRUE(c >= 0xA1 && c <= 0xFE) << "byte " << i << " of the book";
         }
     }
-    EXPECT_TRUE(haswordline(r.out, euckana("かな"), euckana("さか")));
+    EXPECT_TRUE(haswords(r.out, euckana("かな"), euckana("さか")));
 
     writefile("zekin.tbl", euctable());
     writefile("lib/OKKRATXT", r.out);
@@ -97,9 +108,26 @@ TEST_F(mkbooktest, takescommonwordsofanedictlist)
     writefile("edict", euckana("かな [かな] /(n) kana/(P)/\nさか /(n) slope/\nなか /(n) inside/(P)/\n"));
     runresult r = mkbook("-w edict t.tbl");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(haswordline(r.out, euckana("かな"), euckana("なか")));
+    EXPECT_TRUE(haswords(r.out, euckana("かな"), euckana("なか")));
     writefile("edict", euckana("かな [かな] /(n) kana/(P)/\nなか /(n) inside/(P)/\n"));
     EXPECT_EQ(mkbook("-w edict t.tbl").out, r.out) << "the unmarked word is left out";
+}
+
+// Where the table has the comma, the words of a line stand between
+// commas; the comma comes in the first lesson, since word lines need it.
+TEST_F(mkbooktest, separateswordswithcommas)
+{
+    writefile("t.tbl", euctable(false, true));
+    writefile("words", sjis("かな\nさか\n"));
+    runresult r = mkbook("-w words t.tbl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = booklines(r.out);
+    std::string a = euckana("かな"), b = euckana("さか"), comma = euckana("、");
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), a + comma + b) != lines.end()
+                || std::find(lines.begin(), lines.end(), b + comma + a) != lines.end())
+        << r.out;
+    auto lesson2 = r.out.find("Lesson 2:");
+    EXPECT_LT(r.out.find(comma), lesson2) << "the comma comes after lesson 1";
 }
 
 // A book file is never overwritten unless -f asks for it, and a failing
@@ -117,7 +145,8 @@ TEST_F(mkbooktest, keepsanexistingbook)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     std::string book = slurp("book");
-    EXPECT_NE(book.find("Lesson 1:RL\n"), std::string::npos);
+    // The first lesson is the comma's hand order: the first row of the table holds it.
+    EXPECT_NE(book.find("Lesson 1:LL\n"), std::string::npos);
     EXPECT_EQ(mkbook("").out, book) << "standard output gets the same book";
 
     r = mkbook("-o other missing.tbl");

@@ -217,8 +217,12 @@ TEST(hostile, closedstandarddescriptorsarenotreused)
     dir.write("log", "varku-log\t1\tqwerty\n"
                      "R\t1797584400\tA\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n"
                      "L\t1797584410\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t2000\t1\n");
+    // The report cannot be written, which is a failure; the picture, which
+    // can, is still made.
     ptyresult out = runredirected(statsbin, ">&-", {"--svg", "pic.svg", "log"}, dir);
-    EXPECT_EQ(out.status, 0) << describe(out);
+    EXPECT_EQ(out.status, 1) << describe(out);
+    EXPECT_NE(out.output.find("varku-stats: cannot write the report: Bad file descriptor"), std::string::npos)
+        << describe(out);
     std::string svg = slurp(dir.path / "pic.svg");
     EXPECT_EQ(svg.find("Progress by day"), std::string::npos) << svg;
     EXPECT_NE(svg.find("</svg>"), std::string::npos) << svg;

@@ -417,13 +417,18 @@ TEST(varkustats, commandline)
         {"--lesson", 1, "varku-stats: missing value after --lesson"},
         // the default log in a state folder not made yet: nothing practised
         {"", 0, "No practice recorded."},
-        {"/dev/null", 0, "No practice recorded."},
-        {"--lesson z /dev/null", 0, "No practice recorded that matches the options."},
+        {"empty", 0, "No practice recorded."},
+        {"--lesson z empty", 0, "No practice recorded that matches the options."},
         {"/", 1, "varku-stats: cannot read /: "},
+        // a device would be read for ever (the timeout ends it with 124)
+        {"/dev/zero", 1, "varku-stats: neither a regular file nor a FIFO: /dev/zero\n"},
+        {"/dev/null", 1, "varku-stats: neither a regular file nor a FIFO: /dev/null\n"},
     };
+    scratch dir("varkustats");
+    dir.write("empty", "");
     for (const clirow &r : rows) {
-        cmdresult st = command("env -u VARKULOG -u XDG_STATE_HOME HOME=/nonexistent '" + statsbin + "' " +
-                               r.args);
+        cmdresult st = command("cd '" + dir.str() + "' && env -u VARKULOG -u XDG_STATE_HOME HOME=/nonexistent timeout 60 '" +
+                               statsbin + "' " + r.args);
         EXPECT_EQ(st.status, r.status) << r.args << "\n" << st.output;
         EXPECT_NE(st.output.find(r.says), std::string::npos) << r.args << "\n" << st.output;
     }

@@ -16,6 +16,7 @@ cmake --install "$work/build" >/dev/null
 for f in bin/varku bin/varku-dvorak bin/varku-mkbook bin/varku-stats bin/varku-next \
          share/varku/zekin.tbl share/varku/OKKRATXT share/man/man1/varku.1.gz \
          share/varku/words.txt share/varku/sentences.txt share/varku/chars.tsv share/varku/blocklist.txt \
+         share/varku/everyday.tsv share/varku/levels.tsv \
          share/man/man1/varku-dvorak.1.gz share/man/man1/varku-mkbook.1.gz \
          share/man/man1/varku-stats.1.gz share/man/man1/varku-next.1.gz \
          share/doc/varku/copyright share/doc/varku/changelog.gz; do

@@ -7,6 +7,7 @@
 #include "log/practicelog.h"
 #include "drill/drill.h"
 #include "log/logread.h"
+#include "varkustats/varkustats.h"
 #include "support/cstrings.h"
 #include "support/fakeconsole.h"
 #include "chart/chart.h"

@@ -93,20 +93,26 @@ protected:
     }
 };
 
-// With the bundled words, sentences and counts, lesson 1 shows を and し
-// side by side in the line of each new character twice.
+// With the bundled words, sentences and counts, lesson 1 shows its
+// second and third characters side by side in the line of each new
+// character twice.
 TEST_F(blocklisttest, thedoubledlineskipsablockedword)
 {
     std::string source = std::string("-w ") + VARKU_DATA_DIR + "/words.txt -S " + VARKU_DATA_DIR
         + "/sentences.txt -c " + VARKU_DATA_DIR + "/sources/chars.tsv ";
-    std::vector<std::string> blocked = {sjis("をし")};
+    runresult plain = mkbook(source + "-b - " + table);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    std::vector<std::string> first = firstlesson(plain.out);
+    ASSERT_GE(first.size(), 3u);
+    ASSERT_NE(lessonof(plain.out, 1).find(first[1] + first[2]), std::string::npos);
+    std::vector<std::string> blocked = {first[1] + first[2]};
     block(blocked);
     runresult r = mkbook(source + "-b blocked " + table);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string found = blockedin(r.out, blocked);
     EXPECT_TRUE(found.empty()) << found;
-    EXPECT_NE(lessonof(r.out, 1).find(sjis("をを")), std::string::npos) << "を is still shown twice";
-    EXPECT_NE(lessonof(r.out, 1).find(sjis("しし")), std::string::npos) << "し is still shown twice";
+    for (const std::string &c : {first[1], first[2]})
+        EXPECT_NE(lessonof(r.out, 1).find(c + c), std::string::npos) << "a character is no longer shown twice";
 }
 
 // Lesson 1 has no words: all but its first line are drawn from its ten
@@ -130,19 +136,37 @@ TEST_F(blocklisttest, drawnlinesholdnoblockedword)
         EXPECT_TRUE(holds(first, c)) << *convert(c, "CP932", "UTF-8") << " is not drilled in lesson 1";
 }
 
-// A blocked character that a lesson teaches cannot be drilled at all.
-TEST_F(blocklisttest, ablockedcharacterthatistaughtmakesnobook)
+// A blocked word of one character is that word alone: the character is
+// taught and stands in other words, but never as a word of its own. 日
+// is the word "day" and stands in 毎日.
+TEST_F(blocklisttest, ablockedcharacterisblockedasawordalone)
 {
-    block({fresh[3]});
-    runresult r = mkbook(bare + "-b blocked -o book " + table);
-    EXPECT_EQ(r.status, 1);
-    std::string want = "varku-mkbook: the blocklist holds " + fresh[3] + ", which lesson 1 teaches\n";
-    EXPECT_TRUE(r.err == want) << convert(r.err, "CP932", "UTF-8").value_or(r.err);
-    EXPECT_FALSE(std::filesystem::exists("book"));
+    writefile("words", sjis("日\n毎日\n"));
+    block({sjis("日")});
+    runresult r = mkbook("-w words -S - -c - -b blocked -o book " + table);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string book = slurp("book"), day = sjis("日"), comma = sjis("、");
+    EXPECT_NE(book.find(sjis("毎日")), std::string::npos);
+    for (const std::string &l : drilllines(book)) {
+        EXPECT_NE(l, day);
+        EXPECT_EQ(l.rfind(day + comma, 0), std::string::npos) << *convert(l, "CP932", "UTF-8");
+        EXPECT_EQ(l.find(comma + day + comma), std::string::npos) << *convert(l, "CP932", "UTF-8");
+        EXPECT_FALSE(l.size() >= 4 && l.compare(l.size() - 4, 4, comma + day) == 0) << *convert(l, "CP932", "UTF-8");
+    }
+    writefile("words", sjis("日\n毎日\n"));
+    block({});
+    r = mkbook("-w words -S - -c - -b blocked -o book2 " + table);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = drilllines(slurp("book2"));
+    bool alone = false;
+    for (const std::string &l : lines)
+        alone = alone || l == day || l.rfind(day + comma, 0) == 0 || l.find(comma + day + comma) != std::string::npos
+            || (l.size() >= 4 && l.compare(l.size() - 4, 4, comma + day) == 0);
+    EXPECT_TRUE(alone) << "unblocked, 日 stands as a word";
 }
 
-// A sentence line of short sentences joins them: the blocked word 。い
-// stands in no sentence, but ない。 before いい。 would make it.
+// A sentence line is one sentence, however short: the blocked word 。い,
+// which ない。 before いい。 would make, never comes about.
 TEST_F(blocklisttest, joinedsentencesmakenoblockedword)
 {
     writefile("said", sjis("いい。\nすし。\nない。\nしない。\nいいね。\nそうだ。\n"));
@@ -152,11 +176,12 @@ TEST_F(blocklisttest, joinedsentencesmakenoblockedword)
     ASSERT_EQ(r.status, 0) << r.err;
     std::string found = blockedin(r.out, blocked);
     EXPECT_TRUE(found.empty()) << found;
-    EXPECT_NE(r.out.find(sjis("\nない。しない。")), std::string::npos) << "short sentences are still joined";
+    EXPECT_NE(r.out.find(sjis("\nない。\n")), std::string::npos) << "a short sentence is not a line of its own";
+    EXPECT_EQ(r.out.find(sjis("ない。しない。")), std::string::npos) << "sentences are joined";
 }
 
-// Where a lesson's words stand in brackets, 「その」 would open a line with
-// 「そ, which no word holds; the other bracketed words stay.
+// Words stand between commas, never in brackets, so 「そ, which no word
+// holds, stands in no line; the brackets stand in sentences only.
 TEST_F(blocklisttest, bracketedwordsmakenoblockedword)
 {
     std::string source = std::string("-w ") + VARKU_DATA_DIR + "/words.txt -S " + VARKU_DATA_DIR
@@ -167,5 +192,5 @@ TEST_F(blocklisttest, bracketedwordsmakenoblockedword)
     ASSERT_EQ(r.status, 0) << r.err;
     std::string found = blockedin(r.out, blocked);
     EXPECT_TRUE(found.empty()) << found;
-    EXPECT_GT(count(r.out, "\n" + sjis("「")), 100u) << "words still stand in brackets";
+    EXPECT_EQ(r.out.find(sjis("」「")), std::string::npos) << "words stand in brackets";
 }

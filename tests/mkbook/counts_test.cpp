@@ -7,11 +7,12 @@
 
 using countstest = tablestate;
 
-// The first characters of lesson 1 in the bundled table without counts
-// are のすを...; the counts put を first and の second. A count that
-// a character gets twice adds up, and past the largest count it stays
-// the largest (it once wrapped round to a negative one, and UBSan
-// stopped the program).
+// The comma comes first, in lesson 1, whatever the counts; the counts
+// put を first and の second of the other characters, so the first lesson
+// of their hand order (lesson 2) begins with them. A count that a
+// character gets twice adds up, and past the largest count it stays the
+// largest (it once wrapped round to a negative one, and UBSan stopped the
+// program).
 TEST_F(countstest, hugecountsstaythelargest)
 {
     struct row {
@@ -25,9 +26,9 @@ TEST_F(countstest, hugecountsstaythelargest)
     std::string table = std::string(VARKU_DATA_DIR) + "/zekin.tbl";
     for (const row &r : rows) {
         writefile("counts", r.counts);
-        runresult got = mkbook("-w - -S - -b - -c counts " + table);
+        runresult got = mkbook("-w - -S - -b - -l - -c counts " + table);
         ASSERT_EQ(got.status, 0) << got.err;
-        std::size_t at = got.out.find("Lesson 1:");
+        std::size_t at = got.out.find("Lesson 2:");
         at = got.out.find('\n', got.out.find('\n', at) + 1) + 1;
         EXPECT_TRUE(got.out.compare(at, 8, sjis(r.first)) == 0) << r.counts;
     }

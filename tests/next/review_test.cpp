@@ -70,6 +70,41 @@ TEST(review, takesthefewestlinesthatholdthedueandnothinguntaught)
     EXPECT_EQ(r.hands[1], 'R');
 }
 
+// The slow characters come after every due one, in lines of their own only
+// where the due ones' lines do not hold them, and never past twelve lines.
+TEST(review, theslowcomeafterthedue)
+{
+    course c;
+    c.lessons = {lesson("1", {{lr(5)}, {lr(0), lr(6)}, {lr(7)}, {lr(0)}})};
+    progress p = dueof({lr(0), lr(5), lr(6), lr(7)}, {lr(0)});
+    p.slowcells = {lr(5), lr(6), lr(7)};
+    p.slow = 3;
+    review r = makereview(c, p);
+    // 1/3 is the shortest line of lr(0); lr(6) is then not yet held.
+    std::vector<std::string> got = textsof(r);
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[0], "1/3");
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.begin() + 4),
+              (std::vector<std::string>{"1/0", "1/1", "1/2"}));
+    EXPECT_EQ(r.covered, 1u);
+    EXPECT_EQ(r.slowcovered, 3u);
+
+    std::vector<std::vector<std::int16_t>> lines;
+    std::vector<std::int16_t> due, slow, taught;
+    for (int i = 0; i < 20; i++) {
+        lines.push_back({rl(i)});
+        (i < 10 ? due : slow).push_back(rl(i));
+        taught.push_back(rl(i));
+    }
+    c.lessons = {lesson("1", lines)};
+    p = dueof(taught, due);
+    p.slowcells = slow;
+    r = makereview(c, p);
+    EXPECT_EQ(r.lines.size(), reviewmax);
+    EXPECT_EQ(r.covered, 10u) << "every due one first";
+    EXPECT_EQ(r.slowcovered, reviewmax - 10);
+}
+
 // Twenty due characters, each in a line of its own: twelve lines hold the
 // twelve most urgent, in their order.
 TEST(review, beyondtwelvelinesthemosturgentgofirst)

@@ -107,7 +107,7 @@ std::string textof(std::initializer_list<int> cells)
     return s;
 }
 
-learner readtext(const course &c, const std::string &log)
+learner readtext(const course &c, const std::string &log, std::int32_t slowms = defaultslowms)
 {
     char path[] = "/tmp/varkuprogressXXXXXX";
     int fd = mkstemp(path);
@@ -115,6 +115,7 @@ learner readtext(const course &c, const std::string &log)
     EXPECT_EQ(write(fd, log.data(), log.size()), static_cast<ssize_t>(log.size()));
     lseek(fd, 0, SEEK_SET);
     learner l;
+    l.slowms = slowms;
     EXPECT_TRUE(readprogress(fd, c, l));
     close(fd);
     unlink(path);
@@ -160,6 +161,87 @@ TEST(schedule, thelogisreadinkeypositions)
         ASSERT_EQ(l.passes.count("1"), 1u);
         EXPECT_EQ(l.passes["1"].firstcomplete, dayof(946684801));
     }
+}
+
+// A version-2 line record of cells typed whole in qwerty, each with its
+// recall time; hinted marks the ones shown by Ctrl-].
+std::string timedline(std::int64_t t, const std::vector<int> &cells, const std::vector<std::int32_t> &recall,
+                      const std::string &hinted)
+{
+    std::string pairs, whole, times;
+    std::int32_t at = 0;
+    for (std::size_t i = 0; i < cells.size(); i++) {
+        pairs += std::string{qwertykeys[cells[i] / 40], qwertykeys[cells[i] % 40]};
+        whole += '1';
+        times += (i > 0 ? "," : "") + std::to_string(at + 1) + "," + std::to_string(at + recall[i]);
+        at += recall[i];
+    }
+    std::string text;
+    for (int cell : cells)
+        text += utf8(0x4e00u + static_cast<std::uint32_t>(cell));
+    return "L\t" + std::to_string(t) + "\tA\t1\t" + text + "\t" + pairs + "\t" + pairs + "\t0\t0\t0\t" + whole +
+           "\t" + hinted + "\t" + times + "\n";
+}
+
+// Each occurrence is graded: hinted, a failure; slower than 2.5 times the
+// learner's median or than the fixed limit, a hard success that keeps the
+// interval; else a success.
+TEST(schedule, slowandhintedrecallsaregraded)
+{
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    course c = twolessons();
+    const int hs = 25 * 40 + 20, jd = 26 * 40 + 21, kf = 27 * 40 + 22;
+    const std::int64_t day0 = 946684800, day1 = day0 + 86400;
+    std::string log = std::string("varku-log\t2\tqwerty\nR\t") + std::to_string(day0) + "\tA\tqwerty\t" +
+                      qwertykeys + "\t3.99999\n";
+    // Day 0: a pace of 400 ms, and all three met.
+    for (int i = 0; i < 9; i++)
+        log += timedline(day0, {hs, jd, kf}, {400, 400, 400}, "000");
+    // Day 1, all due: hs over 2.5 x 400, jd under it, kf hinted.
+    log += timedline(day1, {hs, jd, kf}, {1001, 1000, 300}, "001");
+    learner l = readtext(c, log);
+    EXPECT_EQ(l.damaged, 0);
+    EXPECT_EQ(l.cells[hs].level, 0) << "slow: the interval is kept";
+    EXPECT_EQ(l.cells[hs].stepday, dayof(day1)) << "and starts again from today";
+    EXPECT_TRUE(l.cells[hs].slow);
+    EXPECT_EQ(l.cells[jd].level, 1) << "within the pace: a step";
+    EXPECT_FALSE(l.cells[jd].slow);
+    EXPECT_EQ(l.cells[kf].level, 0) << "hinted: a failure";
+    EXPECT_EQ(l.cells[kf].lastmiss, day1);
+    EXPECT_EQ(l.medianrecall, 400) << "the hinted time is no recall, the slow one is";
+
+    // The fixed part: over it is slow whatever the pace; --slow sets it.
+    l = readtext(c, log, 900);
+    EXPECT_EQ(l.cells[jd].level, 0);
+    EXPECT_TRUE(l.cells[jd].slow);
+    std::string first = std::string("varku-log\t2\tqwerty\nR\t") + std::to_string(day0) + "\tA\tqwerty\t" +
+                        qwertykeys + "\t3.99999\n" + timedline(day0, {hs, jd}, {3001, 3000}, "00");
+    l = readtext(c, first);
+    EXPECT_TRUE(l.cells[hs].slow) << "over 3 seconds with no pace known yet";
+    EXPECT_FALSE(l.cells[jd].slow) << "3 seconds is not over them";
+    EXPECT_EQ(l.medianrecall, 3000) << "the lower of the middle two";
+}
+
+// The pace is the learner's last 2,000 recalls: older ones leave it.
+TEST(schedule, thepaceisthelasttwothousandrecalls)
+{
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    course c = twolessons();
+    const int hs = 25 * 40 + 20;
+    std::string log = std::string("varku-log\t2\tqwerty\nR\t946684800\tA\tqwerty\t") + qwertykeys + "\t3.99999\n";
+    for (int i = 0; i < 1999; i++)
+        log += timedline(946684800, {hs}, {i < 1000 ? 100 : 2000}, "0");
+    EXPECT_EQ(readtext(c, log).medianrecall, 100) << "1,000 of 1,999 are 100 ms";
+    log += timedline(946684800, {hs}, {2000}, "0");
+    EXPECT_EQ(readtext(c, log).medianrecall, 100) << "the lower of the middle two of 2,000";
+    log += timedline(946684800, {hs}, {2000}, "0");
+    EXPECT_EQ(readtext(c, log).medianrecall, 2000) << "the first has left";
+    EXPECT_TRUE(slowrecall(2001, 800, 3000));
+    EXPECT_FALSE(slowrecall(2000, 800, 3000)) << "2.5 times is not more";
+    EXPECT_TRUE(slowrecall(3001, -1, 3000));
+    EXPECT_FALSE(slowrecall(3000, -1, 3000));
 }
 
 // Thousands of runs, every other one in the other layout, over more than

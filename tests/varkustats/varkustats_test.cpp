@@ -597,6 +597,43 @@ TEST(statssvg, thedaysstandonatimeaxiswithlabelsthatdonotoverlap)
     }
 }
 
+// Version 2 records carry key times; 漢 is qw, 字 as, 雲 z4. 字 has a
+// hinted time that is no recall, 雲 is drilled twice only, and an old
+// record of 漢 counts as drilled without a time.
+const std::string timedlog =
+    "varku-log\t2\tqwerty\n"
+    "R\t1797584400\tA\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n"
+    "L\t1797584410\tA\tone\t\xe6\xbc\xa2\xe5\xad\x97\tqwas\tqwas\t0\t3\t3000\t11\t00\t500,900,1500,3000\n"
+    "L\t1797584420\tA\tone\t\xe6\xbc\xa2\xe5\xad\x97\tqwas\tqwas\t0\t1\t1400\t11\t00\t200,1200,1300,1400\n"
+    "L\t1797584430\tA\tone\t\xe6\xbc\xa2\xe5\xad\x97\tqwas\tqwas\t0\t4\t4000\t11\t00\t100,400,2000,4000\n"
+    "L\t1797584440\tA\tone\t\xe5\xad\x97\xe9\x9b\xb2\tasz4\tasz4\t0\t5\t5200\t11\t10\t100,5000,5100,5200\n"
+    "L\t1797584450\tA\tone\t\xe9\x9b\xb2\tz4\tz\t1\t0\t300\t0\t0\t300\n"
+    "L\t1797584460\tA\tone\t\xe6\xbc\xa2\tqw\tqw\t0\t1\t700\t1\n";
+
+TEST_F(stats, theslowestcharactersbytheirmedianrecall)
+{
+    write(timedlog);
+    logstats st = read();
+    EXPECT_EQ(st.damaged, 0);
+    // 漢: 900, 1200, 400 -> 900; 字: 2100, 200, 3600 -> 2100 (the hinted
+    // one left out); 雲 drilled twice.
+    EXPECT_EQ(slowest(st, 15), "Slowest characters (median recall time; keys in the qwerty layout)\n"
+                               "keys  drilled   median s  character\n"
+                               " as         4        2.1  \xe5\xad\x97\n"
+                               " qw         4        0.9  \xe6\xbc\xa2\n");
+    EXPECT_EQ(slowest(st, 1).substr(slowest(st, 1).rfind(" as")), " as         4        2.1  \xe5\xad\x97\n");
+    // A minute or more is shown as such; an old log has no times at all.
+    write("varku-log\t2\tqwerty\n"
+          "R\t1797584400\tA\tqwerty\t1234567890qwertyuiopasdfghjkl;zxcvbnm,./\t3.99999\n"
+          "L\t1797584410\tA\tone\t\xe6\xbc\xa2\xe6\xbc\xa2\xe6\xbc\xa2\tqwqwqw\tqwqwqw\t0\t3\t3000\t111\t000\t"
+          "1,60000,60001,120000,120001,999999\n");
+    EXPECT_NE(slowest(read(), 15).find(" qw         3       >=60  \xe6\xbc\xa2\n"), std::string::npos)
+        << slowest(read(), 15);
+    write(fixture);
+    EXPECT_EQ(slowest(read(), 15), "Slowest characters (median recall time; keys in the qwerty layout)\n"
+                                   "none: no character with key times was drilled 3 times or more\n");
+}
+
 // The table beside the curves: every cell in its state's group, at the
 // place the stroke chart gives it (its block the second stroke's key, its
 // place in the block the first stroke's, the chart its hand order's), a

@@ -1,10 +1,10 @@
 // Reading a practice log into the figures of varku-stats: days, weakest
-// characters, and the count of lines that are not records of this format.
+// and slowest characters, and the count of lines that are not records of
+// this format.
 //
-// The lines come from loglines and parserecord (records.cpp); what is
-// summed here is only what the reports need.
-#include "log/logread.h"
-#include "base/utf8.h"
+// The records and their characters come from the log's reader (log/); what
+// is summed here is only what the reports need.
+#include "varkustats/varkustats.h"
 
 #include <array>
 #include <cerrno>
@@ -13,6 +13,7 @@
 #include <ctime>
 #include <algorithm>
 #include <unistd.h>
+#include <memory>
 #include <utility>
 
 // A cell's counts; a cell may carry other characters in other runs (another
@@ -22,6 +23,11 @@ struct cellstat {
     bool used = false;
     std::int64_t drilled = 0, whole = 0;
 };
+
+// Recall times of a cell's character, in tenths of a second: the median
+// is shown in tenths, and the tenth a time falls in is all it needs. The
+// last one holds every time from a minute on.
+static_assert(recallbuckets == 600);
 
 // The characters that stand on a cell which holds another character in
 // this log (a run with another stroke table). A crafted log can make
@@ -123,17 +129,21 @@ static void noteother(othertally &t, std::uint32_t key, bool whole)
 }
 
 struct reader {
+    reader(const statsquery &query, logstats &stats, logreader *log) : q(query), st(stats), lines(log) {}
+
     const statsquery &q;
     logstats &st;
+    logreader *lines;
     std::string lessonkey;             // the lesson of the query, escaped
-    runindex runs;
     std::string currentrun;            // --last: the run being counted
     std::array<cellstat, layoutkeys * layoutkeys> cells{};
+    // recallbuckets counts for each cell, made at the first recall time.
+    std::vector<std::uint32_t> recalls;
     othertally others;
     std::int64_t daystart = 1, dayend = 0;
     std::int32_t curday = 0;
     daystat *today = nullptr;          // the entry of curday, once counted
-    std::string text, pairs, keys;     // unescaped fields, reused
+    decodedline dl;                    // the line in hand, decoded
     logrecord rec;                     // the line in hand, taken apart
 };
 
@@ -179,12 +189,12 @@ static void resetcounts(reader &r)
     r.st.days.clear();
     r.today = nullptr;
     r.cells.fill(cellstat{});
+    r.recalls.clear();
     r.others = othertally{};
 }
 
 static void countrun(reader &r, const runrecord &rec)
 {
-    addrun(r.runs, rec.run, rec.layout);
     if (r.st.layout.empty()) {
         r.st.layout = rec.layout;
         r.st.layoutname.clear();
@@ -216,87 +226,49 @@ static void countpass(reader &r, const passrecord &rec)
         dayfor(r, rec.time).passes++;
 }
 
-static void countchar(reader &r, int cell, std::uint32_t code, bool whole)
+// A time read off a hint is no recall: only the characters typed whole
+// without one count toward the slowest. The characters of other tables on
+// a cell are counted without times.
+static void countchar(reader &r, const linechar &lc)
 {
+    int cell = lc.first * layoutkeys + lc.second;
     cellstat &c = r.cells[static_cast<std::size_t>(cell)];
-    if (!c.used || c.code == code) {
+    if (!c.used || c.code == lc.code) {
         c.used = true;
-        c.code = code;
+        c.code = lc.code;
         c.drilled++;
-        c.whole += whole;
+        c.whole += lc.whole;
+        if (lc.recall >= 0 && !lc.hinted) {
+            if (r.recalls.empty())
+                r.recalls.assign(std::size_t{layoutkeys * layoutkeys} * recallbuckets, 0);
+            std::size_t b = std::min<std::size_t>(static_cast<std::size_t>(lc.recall / 100), recallbuckets - 1);
+            r.recalls[static_cast<std::size_t>(cell) * recallbuckets + b]++;
+        }
         return;
     }
-    noteother(r.others, otherkey(code, cell), whole);
-}
-
-// Pairs the characters of the model text with the stroke pairs, checking
-// that the two fields tell the same line. Counts nothing when they do not.
-static bool countline(reader &r, const layoutpos *rl, std::string_view textfield,
-                      std::string_view pairs, std::string_view whole)
-{
-    if (whole.size() != (pairs.size() + 1) / 2)
-        return false;
-    struct hit {
-        std::int16_t cell;
-        bool whole;
-        std::uint32_t code;
-    };
-    std::array<hit, 256> hits;
-    std::size_t nhits = 0;
-    const auto *text = reinterpret_cast<const unsigned char *>(textfield.data());
-    std::size_t at = 0, tlen = textfield.size();
-    for (std::size_t u = 0; u < whole.size(); u++) {
-        if (whole[u] != '0' && whole[u] != '1')
-            return false;
-        int p1 = rl ? (*rl)[static_cast<unsigned char>(pairs[2 * u])] : -1, p2 = -1;
-        std::size_t unitlen = 1;
-        if (2 * u + 1 < pairs.size()) {
-            unitlen = 2;
-            p2 = rl ? (*rl)[static_cast<unsigned char>(pairs[2 * u + 1])] : -1;
-        }
-        if (p1 >= 0 && p2 >= 0) {
-            std::uint32_t cp = 0;
-            std::size_t len = utf8decode(text + at, tlen - at, cp);
-            if (len == 0 || nhits == hits.size())
-                return false;
-            hits[nhits++] = hit{static_cast<std::int16_t>(p1 * layoutkeys + p2), whole[u] == '1', cp};
-            at += len;
-        } else {
-            if (tlen - at < unitlen || textfield.compare(at, unitlen, pairs, 2 * u, unitlen) != 0)
-                return false;
-            at += unitlen;
-        }
-    }
-    if (at != tlen)
-        return false;
-    for (std::size_t i = 0; i < nhits; i++)
-        countchar(r, hits[i].cell, hits[i].code, hits[i].whole);
-    return true;
+    noteother(r.others, otherkey(lc.code, cell), lc.whole);
 }
 
 static bool countlinerecord(reader &r, const linerecord &rec)
 {
     if (!wanted(r, rec.run, rec.lesson, rec.time))
         return true;
-    std::string_view text, pairs, keys;
-    if (!logfieldbytes(rec.text, r.text, text) || !logfieldbytes(rec.pairs, r.pairs, pairs) ||
-        !logfieldbytes(rec.keys, r.keys, keys))
+    if (!decodeline(rec, runlayout(*r.lines, rec.run), r.dl))
         return false;
-    // An answer holds at most 126 keys.
-    if (keys.size() > maxlinekeys || !countline(r, runlayout(r.runs, rec.run), text, pairs, rec.whole))
-        return false;
+    for (std::size_t i = 0; i < r.dl.n; i++)
+        countchar(r, r.dl.chars[i]);
     daystat &d = dayfor(r, rec.time);
     d.lines++;
-    d.keys += static_cast<std::int64_t>(keys.size());
+    d.keys += static_cast<std::int64_t>(r.dl.keys.size());
     d.errors += rec.errors;
     d.millis += rec.millis;
     return true;
 }
 
-static void record(reader &r, std::string_view line)
+static void record(reader &r)
 {
     bool ok = true;
-    switch (parserecord(line, r.rec)) {
+    switch (r.rec.kind) {
     case logkind::line:
         ok = countlinerecord(r, r.rec.line);
         break;
@@ -318,6 +290,25 @@ static void record(reader &r, std::string_view line)
         r.st.damaged++;
 }
 
+// The lower median: of an even count, the smaller of the middle two.
+static void medianof(const std::uint32_t *bucket, charstat &c)
+{
+    std::int64_t n = 0;
+    for (std::size_t b = 0; b < recallbuckets; b++)
+        n += bucket[b];
+    c.timed = n;
+    if (n == 0)
+        return;
+    std::int64_t seen = 0;
+    for (std::size_t b = 0; b < recallbuckets; b++) {
+        seen += bucket[b];
+        if (seen > (n - 1) / 2) {
+            c.recalltenths = static_cast<std::int32_t>(b);
+            return;
+        }
+    }
+}
+
 static void finish(reader &r)
 {
     mergenotes(r.others);
@@ -331,14 +322,16 @@ static void finish(reader &r)
         if (c.used)
             r.st.chars.push_back(charstat{c.code, static_cast<std::int16_t>(i / layoutkeys),
                                           static_cast<std::int16_t>(i % layoutkeys),
-                                          c.drilled, c.whole});
+                                          c.drilled, c.whole, 0, -1});
+        if (c.used && !r.recalls.empty())
+            medianof(&r.recalls[static_cast<std::size_t>(i) * recallbuckets], r.st.chars.back());
     }
     constexpr std::uint32_t cellmask = (1u << cellbits) - 1;
     for (const othercount &o : r.others.counts)
         r.st.chars.push_back(charstat{o.key >> cellbits,
                                       static_cast<std::int16_t>((o.key & cellmask) / layoutkeys),
                                       static_cast<std::int16_t>((o.key & cellmask) % layoutkeys),
-                                      o.drilled, o.whole});
+                                      o.drilled, o.whole, 0, -1});
     if (r.st.layout.empty()) {
         // A log without a run record names no keys; say so rather than guess.
         r.st.layout.assign(layoutkeys, '?');
@@ -348,20 +341,17 @@ static void finish(reader &r)
 
 bool readlog(int fd, const statsquery &q, logstats &st)
 {
-    reader r{q, st, {}, {}, {}, {}, {}, 1, 0, 0, nullptr, {}, {}, {}, {}};
-    logescape(r.lessonkey, q.lesson);
-    loglines lines(fd);
-    std::string_view line;
-    while (lines.next(line)) {
-        lookahead(r.runs, lines.ahead());
-        record(r, line);
-    }
-    if (lines.error() != 0) {
-        errno = lines.error();
+    logreader lr(fd);
+    auto r = std::make_unique<reader>(q, st, &lr);
+    logescape(r->lessonkey, q.lesson);
+    while (nextrecord(lr, r->rec))
+        record(*r);
+    if (lr.lines.error() != 0) {
+        errno = lr.lines.error();
         return false;
     }
-    st.damaged += lines.toolong();
-    finish(r);
+    st.damaged += lr.lines.toolong();
+    finish(*r);
     return true;
 }
 
