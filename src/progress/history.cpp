@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <string_view>
 
 // The log's key positions are the table's.
@@ -154,20 +153,37 @@ static bool record(historyreader &r, const logrecord &rec)
     return false;
 }
 
+historyreader *beginhistory(const course &c, learner &l)
+{
+    return new historyreader(c, l, nullptr);
+}
+
+void historyrecord(historyreader &r, logreader &log, const logrecord &rec)
+{
+    r.log = &log;
+    if (!record(r, rec))
+        r.l.damaged++;
+}
+
+void endhistory(historyreader *r, std::int64_t toolong)
+{
+    r->l.damaged += toolong;
+    if (r->learnerpace.n > 0)
+        r->l.medianrecall = pacemedian(r->learnerpace);
+    delete r;
+}
+
 bool readprogress(int fd, const course &c, learner &l)
 {
     logreader log(fd);
-    auto r = std::make_unique<historyreader>(c, l, &log);
+    historyreader *r = beginhistory(c, l);
     logrecord rec;
     while (nextrecord(log, rec))
-        if (!record(*r, rec))
-            l.damaged++;
+        historyrecord(*r, log, rec);
+    endhistory(r, log.lines.toolong());
     if (log.lines.error() != 0) {
         errno = log.lines.error();
         return false;
     }
-    l.damaged += log.lines.toolong();
-    if (r->learnerpace.n > 0)
-        l.medianrecall = pacemedian(r->learnerpace);
     return true;
 }

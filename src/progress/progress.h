@@ -22,6 +22,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "log/logread.h"
 #include "table/table.h"
 
 #include <array>
@@ -116,6 +117,14 @@ bool isdue(const cellstate &c, std::int32_t today);
 
 // Reads a log from fd into l; false with errno set when reading fails.
 bool readprogress(int fd, const course &c, learner &l);
+// The same, fed the records of a log that another reader reads (so that a
+// log read from a pipe is read once for both): every record in the order
+// of the log, from the reader that took it apart. endhistory ends it,
+// adds the lines too long to be records to the damaged, and frees it.
+struct historyreader;
+historyreader *beginhistory(const course &c, learner &l);
+void historyrecord(historyreader &r, logreader &log, const logrecord &rec);
+void endhistory(historyreader *r, std::int64_t toolong);
 
 // The stroke table and the book, found as varku finds them from the
 // folder it runs in (dir, may be empty) and the library directory. False

@@ -2,15 +2,11 @@
 // learned, mastered and due, from the same schedule varku-next keeps.
 #include "varkustats/courseprogress.h"
 #include "varkustats/statsmsg.h"
-#include "log/logread.h"
 #include "progress/progress.h"
 #include "base/base.h"
-#include "term/sys.h"
 
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 // The mastery varku-next takes when it is given none.
 constexpr std::int32_t defaultmastery = 30;
@@ -22,34 +18,42 @@ static std::string section(const course &c, const progress &p)
     return buf;
 }
 
-courseview courseprogress(const std::string &path)
+void startcourse(courseread &cr)
 {
-    courseview v;
-    course c;
     std::string err;
     uselibdir();
     // A table in a state folder that is not the learner's own is not read.
     std::string dir = statedir();
-    if (!readcourse(c, distrust(dir).empty() ? dir : "", err)) {
-        v.missing = err;
-        return v;
+    if (!readcourse(cr.c, distrust(dir).empty() ? dir : "", err)) {
+        cr.view.missing = err;
+        return;
     }
-    learner l;
-    bool notafile;
-    int fd = openlog(path.c_str(), isdefaultlog(path) ? O_NOFOLLOW : 0, notafile);
-    if (fd >= 0) {
-        bool ok = readprogress(fd, c, l);
-        close(fd);
-        if (!ok)
-            return v;
-    }
+    cr.view.found = true;
+    cr.history = beginhistory(cr.c, cr.l);
+}
+
+static void take(void *with, logreader &log, const logrecord &rec)
+{
+    historyrecord(*static_cast<historyreader *>(with), log, rec);
+}
+
+recordhook coursehook(courseread &cr)
+{
+    return recordhook{take, cr.history};
+}
+
+courseview endcourse(courseread &cr)
+{
+    if (!cr.view.found)
+        return cr.view;
+    endhistory(cr.history, 0);
+    cr.history = nullptr;
     std::int32_t today = dayof(static_cast<std::int64_t>(std::time(nullptr)));
-    v.found = true;
-    progress p = assess(c, l, today, defaultmastery);
-    v.text = section(c, p);
+    progress p = assess(cr.c, cr.l, today, defaultmastery);
+    cr.view.text = section(cr.c, p);
     for (int cell = 0; cell < ncells; cell++)
-        v.states.push_back(static_cast<std::uint8_t>(stateof(p, cell)));
-    for (const auto &[day, n] : taughtbyday(c, l))
-        v.learned.emplace_back(ymdof(day), n);
-    return v;
+        cr.view.states.push_back(static_cast<std::uint8_t>(stateof(p, cell)));
+    for (const auto &[day, n] : taughtbyday(cr.c, cr.l))
+        cr.view.learned.emplace_back(ymdof(day), n);
+    return cr.view;
 }

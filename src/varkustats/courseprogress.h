@@ -2,6 +2,9 @@
 // worked out as varku-next works it out (progress/).
 #pragma once
 
+#include "progress/progress.h"
+#include "varkustats/varkustats.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -19,7 +22,18 @@ struct courseview {
     std::vector<std::uint8_t> states;
 };
 
-// Reads the course from the library directory and the log at path once
-// more; a course that cannot be found leaves found false, and missing
-// says why.
-courseview courseprogress(const std::string &path);
+// The course's progress is read from the same records as the sums, in
+// the same pass: a log that is a pipe can be read only once. startcourse
+// reads the course from the library directory (a course that cannot be
+// found leaves view.found false, and view.missing says why); the hook of
+// coursehook then takes the log's records as readlog passes them on, and
+// endcourse gives the view. A log never read is one with nothing in it.
+struct courseread {
+    course c;
+    learner l;
+    historyreader *history = nullptr;
+    courseview view;
+};
+void startcourse(courseread &cr);
+recordhook coursehook(courseread &cr);
+courseview endcourse(courseread &cr);

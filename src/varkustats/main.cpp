@@ -117,12 +117,15 @@ int main(int argc, char **argv)
     if (fd < 0 && (errno != ENOENT || o.named))
         failwith(msgcannotopen, o.log, errno);
     refuseoverlog(o.svg, fd, o.log.c_str());
+    courseread cr;
+    startcourse(cr);
+    recordhook course = coursehook(cr);
     if (fd >= 0) {
-        if (!readlog(fd, o.q, st))
+        if (!readlog(fd, o.q, st, cr.view.found ? &course : nullptr))
             failwith(msgcannotread, o.log, errno);
         close(fd);
     }
-    courseview cv = courseprogress(o.log);
+    courseview cv = endcourse(cr);
 
     std::string out;
     if (o.q.lastrun)

@@ -339,13 +339,16 @@ static void finish(reader &r)
 }
 
 
-bool readlog(int fd, const statsquery &q, logstats &st)
+bool readlog(int fd, const statsquery &q, logstats &st, const recordhook *also)
 {
     logreader lr(fd);
     auto r = std::make_unique<reader>(q, st, &lr);
     logescape(r->lessonkey, q.lesson);
-    while (nextrecord(lr, r->rec))
+    while (nextrecord(lr, r->rec)) {
+        if (also != nullptr)
+            also->take(also->with, lr, r->rec);
         record(*r);
+    }
     if (lr.lines.error() != 0) {
         errno = lr.lines.error();
         return false;

@@ -45,8 +45,15 @@ struct logstats {
     std::string layoutname;
 };
 
+// Another reader of the same records, given every one of them (damaged
+// ones too) in the order of the log, whatever the query.
+struct recordhook {
+    void (*take)(void *with, logreader &log, const logrecord &rec);
+    void *with;
+};
+
 // Reads a log from fd; false with errno set when reading fails.
-bool readlog(int fd, const statsquery &q, logstats &st);
+bool readlog(int fd, const statsquery &q, logstats &st, const recordhook *also = nullptr);
 
 // A date YYYY-MM-DD as the day number YYYYMMDD that logstats uses.
 bool parseday(const char *s, std::int32_t &day);

@@ -809,6 +809,20 @@ TEST_F(nextrun, signalsignoredatthestartstayignoredinvarku)
         EXPECT_NE(mask & (1ull << (sig - 1)), 0u) << strsignal(sig) << " is not ignored in varku";
 }
 
+// A log read from a pipe can be read only once: the course's progress
+// comes from the same reading as the rest of the report.
+TEST_F(nextrun, varkustatsgivesthesameprogressofalogreadfromapipe)
+{
+    ASSERT_EQ(varku("1", perfect(lesson1)).status, 0);
+    cmdresult file = command({log}, "2000-01-01", {}, statsbin);
+    cmdresult pipe = command({"-c", "cat '" + log + "' | '" + statsbin + "' /dev/stdin"}, "2000-01-01", {}, "/bin/sh");
+    EXPECT_EQ(file.status, 0) << file.output;
+    EXPECT_EQ(pipe.status, 0) << pipe.output;
+    EXPECT_NE(file.output.find("lessons mastered     1 of 3\ncharacters learned   4\n"), std::string::npos)
+        << file.output;
+    EXPECT_EQ(pipe.output, file.output);
+}
+
 // varku-stats reads the same log by default and shows the same progress,
 // and draws the characters learned.
 TEST_F(nextrun, varkustatsshowsthecourseprogress)
