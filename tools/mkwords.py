@@ -183,16 +183,21 @@ def sentencecounts(path):
     try:
         with open(path, encoding='utf-8') as f:
             lines = [l.strip() for l in f if l.strip() and not l.startswith('#')]
-        p = subprocess.run(['mecab', '--node-format=%f[0]\\t%f[6]\\n', '--eos-format='],
+        p = subprocess.run(['mecab', '--node-format=%f[0]\\t%f[1]\\t%f[6]\\n', '--eos-format='],
                            input='\n'.join(lines) + '\n', capture_output=True, text=True, check=True)
     except (OSError, subprocess.CalledProcessError):
         sys.exit('mkwords: the sentences need mecab with mecab-ipadic-utf8 (tools/deps --check installs them)')
     n, tokens = defaultdict(int), 0
     for row in p.stdout.split('\n'):
-        pos, _, base = row.partition('\t')
+        pos, sub, base = (row.split('\t') + ['', ''])[:3]
         if not base:
             continue
         tokens += 1
+        # Suffixes (さん, 時半, ヵ月) and the dependent adjectives of
+        # 見やすい and 読みにくい are pieces of words, as the counts
+        # leave them out too.
+        if sub == '接尾' or (pos == '形容詞' and sub == '非自立'):
+            continue
         if pos in WORD_POS and base != '*':
             n[base] += 1
     scale = SENTENCE_WEIGHT * 100_000_000 / max(1, tokens)
@@ -213,6 +218,10 @@ def spelt(word, reading, byhead, byreading, written):
         es = sorted(es, key=lambda e: not e.common)
         if not es or not clean(es[0]) or not es[0].common:
             return None
+        # People write a word of (uk) in kana (いずれ, not 何れ; うまい,
+        # not 上手い): the drill line should too.
+        if 'uk' in es[0].tags and kanaonly(es[0].reading):
+            return es[0].reading, es[0].reading
         return word, es[0].reading
     kana = [e for e in byhead.get(word, []) if e.head == e.reading]
     if any(e.tags & OFFENSIVE for e in kana):
