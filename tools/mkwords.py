@@ -49,6 +49,7 @@ from collections import defaultdict
 
 BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc', 'col'}
 OFFENSIVE = {'vulg', 'derog', 'sens', 'X'}
+FRAGMENT_TAGS = {'suf', 'pref', 'prt'}
 MAX_CHARS = 12
 MIN_KANA_COUNT = 100     # per hundred million words, as the counts are
 
@@ -226,6 +227,9 @@ def spelt(word, reading, byhead, byreading, written):
     kana = [e for e in byhead.get(word, []) if e.head == e.reading]
     if any(e.tags & OFFENSIVE for e in kana):
         return None
+    # A suffix or particle (めく, だい, づつ) alone on a drill
+    # line reads as a piece of some longer word.
+    kana = [e for e in kana if not e.tags & FRAGMENT_TAGS]
     if any(clean(e) and e.common for e in kana):
         return word, word
     # A kana headword that is only archaic or rare (なる, the suffix) leaves
