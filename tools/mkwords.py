@@ -13,7 +13,8 @@ texts hold (mecab's proper nouns) are left out. Only common words go
 into the list, those EDICT marks (P), in the form people write them:
 
 - a word with a kanji is kept as written, when EDICT knows it and marks
-  that entry common;
+  that entry common, and in kana when that entry's main sense is (uk)
+  (いずれ, not 何れ);
 - a kana word is kept when people write it in kana and it is common: a
   common kana headword, or a common kanji headword with that reading
   whose main sense is tagged (uk);
@@ -30,8 +31,9 @@ hold it and only characters of the table, with a count of 0.
 
 A word is also left out when its main sense (the tags before the first
 gloss) is vulgar, derogatory, sensitive, rude (X), colloquial, archaic,
-obsolete or obscure, when it is a rare kana word, one kana repeated or
-cut off at a small tsu, and when the blocklist holds it: a blocked word
+obsolete or obscure, when it is a kana suffix, prefix or particle
+(めく, メガ), a rare kana word, one kana repeated or cut off at a small
+tsu, and when the blocklist holds it: a blocked word
 in kanji blocks every word that holds it, one in kana the words it
 begins, and a kana word is blocked when it is the kana spelling (uk) of a
 blocked word (ばか of 馬鹿). The words the blocklist kept out are named on
