@@ -222,8 +222,9 @@ def spelt(word, reading, byhead, byreading, written):
         if not es or not clean(es[0]) or not es[0].common:
             return None
         # People write a word of (uk) in kana (いずれ, not 何れ; うまい,
-        # not 上手い): the drill line should too.
-        if 'uk' in es[0].tags and kanaonly(es[0].reading):
+        # not 上手い): the drill line should too; but a reading that mixes
+        # the two kana (だんボール) is nobody's spelling.
+        if 'uk' in es[0].tags and kanaonly(es[0].reading) and not mixed(es[0].reading):
             return es[0].reading, es[0].reading
         return word, es[0].reading
     kana = [e for e in byhead.get(word, []) if e.head == e.reading]
