@@ -178,6 +178,9 @@ struct logreader {
 bool nextrecord(logreader &r, logrecord &rec);
 // The key positions of the run named, null for a run no record started.
 const layoutpos *runlayout(logreader &r, std::string_view run);
+// The hash the reader files the run named under: keyed afresh for every
+// reader, so that no log can be written whose ids share one.
+std::uint64_t runhash(const logreader &r, std::string_view run);
 
 // ---- A line record decoded into its characters ----
 

@@ -214,6 +214,11 @@ static void addrun(runindex &ri, std::string_view id, std::string_view layout)
     ri.ids.append(id);
 }
 
+std::uint64_t runhash(const logreader &r, std::string_view run)
+{
+    return siphash(r.runs->key, run);
+}
+
 // Records come mostly in runs of the same id, so the last answer is kept.
 const layoutpos *runlayout(logreader &r, std::string_view id)
 {

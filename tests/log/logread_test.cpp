@@ -2,9 +2,12 @@
 // lines of a log as they come from a descriptor, and each line taken apart
 // into a checked record or refused.
 #include "log/logread.h"
+#include "collidingids.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -256,3 +259,30 @@ TEST(loglines, areadfailureissaid)
 }
 
 }  // namespace
+
+// Ids written to share one hash under an unkeyed function (the benchmark's
+// crafted log) spread over the index like any others, and no two readers
+// file an id alike, so a log cannot aim at the key either.
+TEST(runindex, craftedidsdonotcollide)
+{
+    std::vector<std::string> bl = colliding::blocks();
+    const std::uint32_t count = 4096;
+    std::set<std::size_t> unkeyed;
+    std::set<std::uint64_t> keyed;
+    std::vector<int> slots(count);
+    logreader r(-1), other(-1);
+    int samekey = 0;
+    for (std::uint32_t n = 0; n < count; n++) {
+        std::string id = colliding::id(bl, n);
+        unkeyed.insert(std::hash<std::string_view>{}(id));
+        std::uint64_t h = runhash(r, id);
+        keyed.insert(h);
+        slots[h & (count - 1)]++;
+        samekey += runhash(other, id) == h;
+    }
+    ASSERT_EQ(unkeyed.size(), 1u) << "the crafted ids no longer collide unkeyed: the test shows nothing";
+    EXPECT_EQ(keyed.size(), count);
+    // 4,096 ids in as many slots: a fair hash puts at most a handful in one.
+    EXPECT_LE(*std::max_element(slots.begin(), slots.end()), 12);
+    EXPECT_EQ(samekey, 0);
+}
