@@ -8,6 +8,7 @@
 #include "varkustats/varkustats.h"
 #include "varkustats/statsmsg.h"
 #include "base/base.h"
+#include "table/table.h"
 
 #include <algorithm>
 #include <array>
@@ -185,8 +186,8 @@ static_assert(nstates == sizeof msgsvgstates / sizeof msgsvgstates[0]);
 // second hand left beside right.
 static void cellplace(int cell, double &x, double &y)
 {
-    int first = cell / 40, second = cell % 40;
-    int h1 = first % 10 >= 5, h2 = second % 10 >= 5;
+    int first = cell / nkeys, second = cell % nkeys;
+    int h1 = handof(first), h2 = handof(second);
     int br = second / 10, bc = second % 10 - 5 * h2, cr = first / 10, cc = first % 10 - 5 * h1;
     x = tableleft + h2 * (chartwidth + chartgap) + bc * (5 * cellsize + blockgap) + cc * cellsize;
     y = tabletop + h1 * (chartheight + chartgap) + br * (4 * cellsize + blockgap) + cr * cellsize;
