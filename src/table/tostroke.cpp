@@ -31,36 +31,35 @@ static strokerec *strokeindex;
 // The records are made in stroke order, so a stable sort by code alone
 // gives that order. The index is built at every start, before the first
 // lesson shows, where a comparison sort of the table took a third of the
-// start-up's work: the records are counted out by their code's first byte
-// straight into place, and each group, one lead byte's row of the code
-// chart (a few dozen cells of a real table), is put in order of the second
-// byte by insertion, which keeps equal codes as they came.
+// start-up's work: it is a radix sort, a byte of the code at a time, each
+// pass counting the records out into place.
+static void sortbycode(const strokerec *from, strokerec *to, int shift)
+{
+    std::uint16_t start[257] = {};
+    for (int i = 0; i < nrecs; i++)
+        start[(from[i].code >> shift & 0xff) + 1]++;
+    for (int k = 1; k < 257; k++)
+        start[k] = static_cast<std::uint16_t>(start[k] + start[k - 1]);
+    for (int i = 0; i < nrecs; i++)
+        to[start[from[i].code >> shift & 0xff]++] = from[i];
+}
+
 static void buildindex()
 {
     strokeindex = static_cast<strokerec *>(getmem(nrecs * sizeof(strokerec)));
-    std::uint16_t start[257] = {};
-    for (int a = 0; a < nkeys; a++)
-        for (int b = 0; b < nkeys; b++)
-            start[stroketab[a][b][0] + 1]++;
-    for (int k = 1; k < 257; k++)
-        start[k] = static_cast<std::uint16_t>(start[k] + start[k - 1]);
-    std::uint16_t next[256];
-    std::copy(start, start + 256, next);
+    auto *made = static_cast<strokerec *>(getmem(nrecs * sizeof(strokerec)));
+    strokerec *r = made;
     for (int a = 0; a < nkeys; a++)
         for (int b = 0; b < nkeys; b++) {
-            strokerec &r = strokeindex[next[stroketab[a][b][0]]++];
-            r.code = static_cast<std::uint16_t>(stroketab[a][b][0] << 8 | stroketab[a][b][1]);
-            r.first = static_cast<std::uint8_t>(a);
-            r.second = static_cast<std::uint8_t>(b);
+            r->code = static_cast<std::uint16_t>(stroketab[a][b][0] << 8 | stroketab[a][b][1]);
+            r->first = static_cast<std::uint8_t>(a);
+            r->second = static_cast<std::uint8_t>(b);
+            r++;
         }
-    for (int k = 0; k < 256; k++)
-        for (int i = start[k] + 1; i < start[k + 1]; i++) {
-            strokerec r = strokeindex[i];
-            int j = i;
-            for (; j > start[k] && strokeindex[j - 1].code > r.code; j--)
-                strokeindex[j] = strokeindex[j - 1];
-            strokeindex[j] = r;
-        }
+    sortbycode(made, strokeindex, 0);
+    sortbycode(strokeindex, made, 8);
+    std::free(strokeindex);
+    strokeindex = made;
 }
 
 void dropstrokeindex()
