@@ -13,7 +13,8 @@ texts hold (mecab's proper nouns) are left out. Only common words go
 into the list, those EDICT marks (P), in the form people write them:
 
 - a word with a kanji is kept as written, when EDICT knows it and marks
-  that entry common;
+  that entry common, and in kana when that entry's main sense is (uk)
+  (いずれ, not 何れ);
 - a kana word is kept when people write it in kana and it is common: a
   common kana headword, or a common kanji headword with that reading
   whose main sense is tagged (uk);
@@ -30,8 +31,9 @@ hold it and only characters of the table, with a count of 0.
 
 A word is also left out when its main sense (the tags before the first
 gloss) is vulgar, derogatory, sensitive, rude (X), colloquial, archaic,
-obsolete or obscure, when it is a rare kana word, one kana repeated or
-cut off at a small tsu, and when the blocklist holds it: a blocked word
+obsolete or obscure, when it is a kana suffix, prefix or particle
+(めく, メガ), a rare kana word, one kana repeated or cut off at a small
+tsu, and when the blocklist holds it: a blocked word
 in kanji blocks every word that holds it, one in kana the words it
 begins, and a kana word is blocked when it is the kana spelling (uk) of a
 blocked word (ばか of 馬鹿). The words the blocklist kept out are named on
@@ -49,6 +51,7 @@ from collections import defaultdict
 
 BAD_TAGS = {'vulg', 'derog', 'sens', 'X', 'arch', 'obs', 'obsc', 'col'}
 OFFENSIVE = {'vulg', 'derog', 'sens', 'X'}
+FRAGMENT_TAGS = {'suf', 'pref', 'prt'}
 MAX_CHARS = 12
 MIN_KANA_COUNT = 100     # per hundred million words, as the counts are
 
@@ -183,16 +186,21 @@ def sentencecounts(path):
     try:
         with open(path, encoding='utf-8') as f:
             lines = [l.strip() for l in f if l.strip() and not l.startswith('#')]
-        p = subprocess.run(['mecab', '--node-format=%f[0]\\t%f[6]\\n', '--eos-format='],
+        p = subprocess.run(['mecab', '--node-format=%f[0]\\t%f[1]\\t%f[6]\\n', '--eos-format='],
                            input='\n'.join(lines) + '\n', capture_output=True, text=True, check=True)
     except (OSError, subprocess.CalledProcessError):
         sys.exit('mkwords: the sentences need mecab with mecab-ipadic-utf8 (tools/deps --check installs them)')
     n, tokens = defaultdict(int), 0
     for row in p.stdout.split('\n'):
-        pos, _, base = row.partition('\t')
+        pos, sub, base = (row.split('\t') + ['', ''])[:3]
         if not base:
             continue
         tokens += 1
+        # Suffixes (さん, 時半, ヵ月) and the dependent adjectives of
+        # 見やすい and 読みにくい are pieces of words, as the counts
+        # leave them out too.
+        if sub == '接尾' or (pos == '形容詞' and sub == '非自立'):
+            continue
         if pos in WORD_POS and base != '*':
             n[base] += 1
     scale = SENTENCE_WEIGHT * 100_000_000 / max(1, tokens)
@@ -213,10 +221,18 @@ def spelt(word, reading, byhead, byreading, written):
         es = sorted(es, key=lambda e: not e.common)
         if not es or not clean(es[0]) or not es[0].common:
             return None
+        # People write a word of (uk) in kana (いずれ, not 何れ; うまい,
+        # not 上手い): the drill line should too; but a reading that mixes
+        # the two kana (だんボール) is nobody's spelling.
+        if 'uk' in es[0].tags and kanaonly(es[0].reading) and not mixed(es[0].reading):
+            return es[0].reading, es[0].reading
         return word, es[0].reading
     kana = [e for e in byhead.get(word, []) if e.head == e.reading]
     if any(e.tags & OFFENSIVE for e in kana):
         return None
+    # A suffix or particle (めく, だい, づつ) alone on a drill
+    # line reads as a piece of some longer word.
+    kana = [e for e in kana if not e.tags & FRAGMENT_TAGS]
     if any(clean(e) and e.common for e in kana):
         return word, word
     # A kana headword that is only archaic or rare (なる, the suffix) leaves

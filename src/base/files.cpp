@@ -21,7 +21,8 @@ const char installlibdir[] = VARKU_LIBDIR;
 const char *libdir = installlibdir;
 
 // Every program takes VARKU the same way: an empty value is a setting
-// too (the current directory), not a missing one.
+// too, not a missing one; names are joined to it with a slash, so it
+// stands for the root directory.
 void uselibdir()
 {
     const char *dir = std::getenv("VARKU");

@@ -41,15 +41,18 @@ static bool rare(const course &cs, int id)
     return cs.wordswith[id].size() + cs.sentenceswith[id].size() < rareitems;
 }
 
-// The hand order lesson n shows and the number of its sentence lines. A
-// closing review shows the hand order its lines use most. A lesson closes
-// with as many sentence lines as still let it bring back what is due
-// (the words do that best, having the room of the lines left), and of
-// those counts, with one that leaves most of what it drills on its chart.
-static void chooselesson(const course &cs, const usage &use, int n, int &ho, int &sentences)
+// A trial of a lesson with one count of sentence lines: its hand order,
+// the due characters it leaves out, and the share of it on its chart.
+struct trial {
+    int ho;
+    std::size_t soon, missing;         // due characters left out: taught lately, all
+    double share;
+};
+
+// The fewest and the most sentence lines that lesson n may close with.
+static void sentencerange(const lesson &ls, int n, int &fewest, int &most)
 {
-    const lesson &ls = cs.lessons[n - 1];
-    int most = 0, fewest = 0;
+    fewest = most = 0;
     if (ls.review) {
         fewest = reviewfewest;
         most = reviewmost;
@@ -57,40 +60,46 @@ static void chooselesson(const course &cs, const usage &use, int n, int &ho, int
         fewest = n > laterfrom ? laterfewest : earlyfewest;
         most = n > laterfrom ? latermost : earlymost;
     }
+}
+
+// The hand order that does best for lesson n with count sentence lines:
+// the fewest due characters left out, then the largest share on the chart.
+// A closing review tries every hand order, a lesson only its own.
+static trial besttrial(const course &cs, const usage &use, int n, int count)
+{
+    const lesson &ls = cs.lessons[n - 1];
     int tryfrom = ls.review ? 0 : ls.ho, tryto = ls.review ? handorders - 1 : ls.ho;
-    // For each count, the hand order that does best: the fewest due
-    // characters left out, then the largest share on the chart.
-    struct trial {
-        int ho;
-        std::size_t soon, missing;     // due characters left out: taught lately, all
-        double share;
-    };
-    std::vector<trial> bycount;
-    for (int count = fewest; count <= most; count++) {
-        trial best{ls.ho < 0 ? 0 : ls.ho, 0, 0, -1};
-        for (int h = tryfrom; h <= tryto; h++) {
-            usage tried = use;
-            seeddraw(seedof(n));
-            lessonlines t = buildlesson(cs, tried, n, h, count);
-            if (!t.stuck.empty())
-                continue;
-            double sh = t.typed == 0 ? 0 : static_cast<double>(t.onchart) / static_cast<double>(t.typed);
-            std::size_t soon = 0, missing = 0;
-            for (int id : ls.due)
-                if (!t.brought.count(id)) {
-                    missing++;
-                    soon += cs.chars[id].taught + soongap >= n || rare(cs, id) ? 1 : 0;
-                }
-            if (best.share < 0 || std::tie(soon, missing) < std::tie(best.soon, best.missing)
-                || (soon == best.soon && missing == best.missing && sh > best.share + 1e-9))
-                best = {h, soon, missing, sh};
-        }
-        // A count whose every trial is stuck on a blocked word is chosen
-        // last; makebook reports the one it ends with.
-        if (best.share < 0)
-            best.soon = best.missing = cs.chars.size() + 1;
-        bycount.push_back(best);
+    trial best{ls.ho < 0 ? 0 : ls.ho, 0, 0, -1};
+    for (int h = tryfrom; h <= tryto; h++) {
+        usage tried = use;
+        seeddraw(seedof(n));
+        lessonlines t = buildlesson(cs, tried, n, h, count);
+        if (!t.stuck.empty())
+            continue;
+        double sh = t.typed == 0 ? 0 : static_cast<double>(t.onchart) / static_cast<double>(t.typed);
+        std::size_t soon = 0, missing = 0;
+        for (int id : ls.due)
+            if (!t.brought.count(id)) {
+                missing++;
+                soon += cs.chars[id].taught + soongap >= n || rare(cs, id) ? 1 : 0;
+            }
+        if (best.share < 0 || std::tie(soon, missing) < std::tie(best.soon, best.missing)
+            || (soon == best.soon && missing == best.missing && sh > best.share + 1e-9))
+            best = {h, soon, missing, sh};
     }
+    // A count whose every trial is stuck on a blocked word is chosen
+    // last; makebook reports the one it ends with.
+    if (best.share < 0)
+        best.soon = best.missing = cs.chars.size() + 1;
+    return best;
+}
+
+// Of the trials by count, the most sentences that leave out no more of
+// what was taught lately than any count does, and at most missingslack
+// more of the rest, which comes back in a later lesson all the same; of
+// those, one that keeps most on the chart.
+static std::size_t choosecount(const std::vector<trial> &bycount)
+{
     std::size_t fewestsoon = bycount[0].soon;
     for (const trial &t : bycount)
         fewestsoon = std::min(fewestsoon, t.soon);
@@ -98,20 +107,32 @@ static void chooselesson(const course &cs, const usage &use, int n, int &ho, int
     for (const trial &t : bycount)
         if (t.soon == fewestsoon)
             fewestmissing = std::min(fewestmissing, t.missing);
-    // The most sentences that leave out no more of what was taught lately
-    // than any count does, and at most missingslack more of the rest, which
-    // comes back in a later lesson all the same; of those, one that keeps
-    // most on the chart.
-    int chosen = -1;
-    for (int i = static_cast<int>(bycount.size()) - 1; i >= 0; i--) {
-        const trial &t = bycount[static_cast<std::size_t>(i)];
+    std::size_t chosen = bycount.size();
+    for (std::size_t i = bycount.size(); i-- > 0;) {
+        const trial &t = bycount[i];
         if (t.soon > fewestsoon || t.missing > fewestmissing + missingslack)
             continue;
-        if (chosen < 0 || (bycount[static_cast<std::size_t>(chosen)].share < wantshare && t.share >= wantshare))
+        if (chosen == bycount.size() || (bycount[chosen].share < wantshare && t.share >= wantshare))
             chosen = i;
     }
-    ho = bycount[static_cast<std::size_t>(chosen)].ho;
-    sentences = fewest + chosen;
+    return chosen;
+}
+
+// The hand order lesson n shows and the number of its sentence lines. A
+// closing review shows the hand order its lines use most. A lesson closes
+// with as many sentence lines as still let it bring back what is due
+// (the words do that best, having the room of the lines left), and of
+// those counts, with one that leaves most of what it drills on its chart.
+static void chooselesson(const course &cs, const usage &use, int n, int &ho, int &sentences)
+{
+    int fewest, most;
+    sentencerange(cs.lessons[n - 1], n, fewest, most);
+    std::vector<trial> bycount;
+    for (int count = fewest; count <= most; count++)
+        bycount.push_back(besttrial(cs, use, n, count));
+    std::size_t chosen = choosecount(bycount);
+    ho = bycount[chosen].ho;
+    sentences = fewest + static_cast<int>(chosen);
 }
 
 // What lesson n did not bring back comes back in the next lesson that

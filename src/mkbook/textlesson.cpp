@@ -98,6 +98,10 @@ static std::vector<std::string> readutf8(const char *name)
     bool utf8 = mem == nullptr || all.empty() || validutf8(mem);
     if (mem != nullptr)
         std::fclose(mem);
+    // A byte-order mark (Windows editors write one) heads the text; it is
+    // no character of it, and varku passes over it in a lesson too.
+    if (utf8 && !lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
+        lines[0].erase(0, 3);
     if (utf8)
         return lines;
     bool euc = iseuc(lines);

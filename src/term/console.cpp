@@ -14,6 +14,7 @@
 #include "term/charset.h"
 #include "term/console.h"
 #include "term/sys.h"
+#include "term/termmsg.h"
 
 #include <array>
 #include <cerrno>
@@ -28,9 +29,6 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-// The console's only text: the terminal cannot take the program's output.
-static const char msgwritefailed[] = "varku: cannot write to the terminal: %s\n";
 
 static struct termios saved;
 // Until the first key read the keyboard's signal keys work; from then on

@@ -240,6 +240,35 @@ TEST(bundledcourse, wordsareremadebymkwords)
     EXPECT_TRUE(slurp("words.txt") == slurp(fs::path(datadir) / "words.txt")) << "run tools/mkdata";
 }
 
+// The word list drills whole words as people write them: not the pieces
+// that mecab cuts from the sentences (the 時半 of 七時半, the さん of 田中さん),
+// nor a kana suffix, prefix or particle alone, nor a word written in
+// kanji that people write in kana (何れ for いずれ), while the kana and
+// mixed spellings that people do write stay in.
+TEST(bundledcourse, wordsarewholewordsaspeoplewritethem)
+{
+    std::ifstream in(fs::path(datadir) / "words.txt");
+    ASSERT_TRUE(in) << "words.txt";
+    std::set<std::string> words;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            words.insert(line.substr(0, line.find('\t')));
+    struct piece {
+        const char *word, *why;
+    };
+    static const piece pieces[] = {
+        {"時半", "a counter's suffix"}, {"ヵ月", "a counter's suffix"}, {"さん", "a name's suffix"},
+        {"たち", "a suffix"},           {"めく", "a kana suffix"},      {"メガ", "a kana prefix"},
+        {"だい", "a particle"},         {"かな", "a particle"},         {"何れ", "written in kana (いずれ)"},
+        {"上手い", "written in kana (うまい)"}, {"大人しい", "written in kana (おとなしい)"},
+        {"だんボール", "nobody's spelling of 段ボール"},
+    };
+    for (const piece &p : pieces)
+        EXPECT_EQ(words.count(p.word), 0u) << p.word << ": " << p.why;
+    for (const char *w : {"いずれ", "うまい", "おとなしい", "段ボール", "パソコン", "テレビ"})
+        EXPECT_EQ(words.count(w), 1u) << w;
+}
+
 // The committed everyday counts and levels are what tools/mkorder.py
 // makes from the committed counts and sentences and Debian's KANJIDIC,
 // where that is installed.

@@ -203,15 +203,19 @@ TEST_F(logrun, ctrlshowsthenextcharacteranditskeys)
         return s;
     };
     // two presses at the start of line 1, then its keys; one after the
-    // first stroke of line 2, where the keys have reached its character
+    // first stroke of line 2, where the keys have reached its character,
+    // and one more, past the line's end, which shows and stores nothing
     r.steps.push_back(step(l1 + "\r\n", "\x1d\x1d"));
     r.steps.push_back(step(hint1 + hint2, l1keys + "\r"));
     r.steps.push_back(step(l2 + "\r\n", l2keys.substr(0, 1) + "\x1d"));
-    r.steps.push_back(step(hint3, "x\r"));
+    r.steps.push_back(step(hint3, "\x1dx\r"));
     ptyresult out = runpty(r);
     ASSERT_EQ(out.status, 0) << describe(out);
     EXPECT_NE(out.output.find(l1 + "\r\n" + hint1 + hint2 + "\x1b[23;01H" + std::string(12, ' ') + "\x1b[23;01H" + cyan +
                               kanji(25, 20) + kanji(26, 21) + normal),
+              std::string::npos)
+        << describe(out);
+    EXPECT_NE(out.output.find(l2 + "\r\n" + hint3 + "\x1b[23;01H" + std::string(6, ' ') + "\x1b[23;01H"),
               std::string::npos)
         << describe(out);
     std::vector<record> recs = steady(readlog(log));

@@ -210,6 +210,23 @@ TEST_F(redrawtest, blanksofthekeyssofarcomeback)
     expectwholeanswers(out);
 }
 
+// What Ctrl-] showed comes back with the model too, among the blanks of
+// -c in the order they came, and the presses after the redraw go on from
+// the same place: the redraw neither loses nor repeats a character.
+TEST_F(redrawtest, charactersshownbyctrlcomeback)
+{
+    const std::string first = " " + kanji(25, 20) + " " + cyan + keysin(qwerty, {25, 20}) + normal;
+    const std::string second = " " + kanji(26, 21) + " " + cyan + keysin(qwerty, {26, 21}) + normal;
+    const std::string row = " " + first + " ";
+    ptyrun r = base({"-c", "a"}, {waitfor(prompt, "\r" + l1keys.substr(0, 1)), waitfor(l1 + "\r\n ", "\x1d"),
+                                  waitfor(first, l1keys.substr(1, 1)), waitfor(" "), resize(26),
+                                  waitfor(rowat(23) + l1 + "\r\n" + row, "\x1d"),
+                                  waitfor(second, l1keys.substr(2) + "\r" + l2keys + "\r")});
+    ptyresult out = runpty(r);
+    ASSERT_EQ(out.status, 0) << describe(out);
+    expectwholeanswers(out);
+}
+
 // A window made too small shows the message and waits, dropping keys,
 // until it grows; then the header is shown again and the run goes on.
 TEST_F(redrawtest, atoosmallwindowwaitsuntilitgrows)

@@ -23,6 +23,17 @@ for page in "$src"/man/*.1; do
         esac
     done
 done
+# No section is opened twice: a second heading of the same name renders
+# as an empty section above the real one.
+for page in "$src"/man/*.1; do
+    twice=$(grep '^\.SH ' "$page" | sort | uniq -d)
+    [ -z "$twice" ] || { echo "$page: more than one $twice"; status=1; }
+done
+# Each page that takes VARKU says where the data is without it.
+for page in "$src"/man/*.1; do
+    grep -q '^\.B VARKU$' "$page" || continue
+    grep -q '^\.I /usr/local/share/varku$' "$page" || { echo "$page: VARKU without its default"; status=1; }
+done
 # Each page's title line names the version that CMakeLists.txt sets.
 version=$(sed -n 's/^project(varku VERSION \([^ ]*\) .*/\1/p' "$src/CMakeLists.txt")
 [ -n "$version" ] || { echo "no version in CMakeLists.txt"; status=1; }

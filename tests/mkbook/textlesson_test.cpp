@@ -33,6 +33,9 @@ TEST_F(textlessontest, breaksatsentencesthencommasthenevenly)
         {"「はい。」と彼は言った。\n", "「はい。」\nと彼は言った。\n"},
         // a line of the text ends a line, though no sentence ends there
         {"名前は\nまだ無い\n", "名前は\nまだ無い\n"},
+        // a byte-order mark, as a Windows editor writes one, is no character
+        // of the text, and neither are the carriage returns of its lines
+        {"\xEF\xBB\xBF名前は\r\nまだ無い。\r\n", "名前は\nまだ無い。\n"},
         // blanks, ASCII and ideographic, are no keys; a blank line makes no line
         {"　名前 は\tまだ\n\n 　\n", "名前はまだ\n"},
         // 39 characters: as many clauses as fit in each line
