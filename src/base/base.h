@@ -40,12 +40,14 @@ void *getmem(std::size_t size);
 
 // Text-mode reading in large blocks: carriage returns are dropped and a
 // Ctrl-Z ends the file. readtext cuts the same pieces fgets would: at
-// most size - 1 bytes, up to and including a newline.
+// most size - 1 bytes, up to and including a newline. The block is 16 KiB:
+// the trainer reads its first lesson from the book's start, and every page
+// of a larger block that a read fills stays in its memory for the run.
 struct textfile {
     FILE *fp;
     std::size_t pos, len;
     bool end;
-    char block[65536];
+    char block[16384];
 };
 void textopen(textfile &tf, FILE *fp);
 // 1 with a NUL-terminated piece in buf, 0 at the end of the file.

@@ -10,17 +10,16 @@
 #include "log/logread.h"
 #include "base/base.h"
 #include "table/table.h"
+#include "term/charset.h"
 #include "term/console.h"
 #include "term/sys.h"
 #include "term/term.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <iconv.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,7 +30,6 @@ static std::string logpath;
 static std::string runid;
 static std::string lessonfield;       // the pass's lesson name, escaped
 static std::int32_t passnumber, passrepeat;
-static iconv_t tounicode = noconverter;
 
 [[noreturn]] static void logfail(const char *what, int err)
 {
@@ -163,8 +161,6 @@ void logopen()
     logfd = openunblocked(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | nofollow, 0600);
     if (logfd < 0)
         logfail(msglogopen, errno);
-    if (tounicode == noconverter)
-        tounicode = openconverter("UTF-8", "CP932");
     runid = std::to_string(conclock()) + "." + std::to_string(getpid());
     lessonfield.clear();
     writeheader();
@@ -180,28 +176,20 @@ void logpassbegin(const char *name, std::int16_t remaining, std::int16_t total)
     passnumber = total - remaining + 1;
 }
 
-// One cell of the stroke table as exactly one character; what the
-// converter cannot turn into one becomes U+FFFD, so that varku-stats can
-// still pair every character with its strokes.
+// One cell of the stroke table as exactly one character, through the
+// output conversion's own table, so that the log costs no converter; what
+// is no one character there becomes U+FFFD, so that varku-stats can still
+// pair every character with its strokes.
 static void addcell(std::string &text, const unsigned char *cell)
 {
     static const char replacement[] = "\xef\xbf\xbd";
-    char in[2] = {static_cast<char>(cell[0]), static_cast<char>(cell[1])};
-    std::array<char, 16> out;
-    char *ip = in, *op = out.data();
-    std::size_t inleft = cell[1] != 0 ? 2 : 1, outleft = out.size();
-    std::size_t len = 0;
-    if (tounicode != noconverter) {
-        iconv(tounicode, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(tounicode, &ip, &inleft, &op, &outleft) != static_cast<std::size_t>(-1) &&
-            inleft == 0)
-            len = out.size() - outleft;
-    }
-    const auto *u = reinterpret_cast<const unsigned char *>(out.data());
+    char out[3];
+    std::size_t len = sjisutf8(cell[0], cell[1], out);
+    const auto *u = reinterpret_cast<const unsigned char *>(out);
     if (len == 0 || (u[0] >= 0x80 ? utf8seq(u, len) : 1) != len)
         text += replacement;
     else
-        text.append(out.data(), len);
+        text.append(out, len);
 }
 
 static void addmodeltext(std::string &rec, const char *model)

@@ -28,19 +28,27 @@ static strokerec *strokeindex;
 // first record of a code, so a duplicate always types as its cell with the
 // lowest first stroke, and among those the lowest second stroke: the same
 // keys for the whole run, and the ones the chart lists first.
-static bool recless(const strokerec &x, const strokerec &y)
+// The records are made in stroke order, so a stable sort by code alone
+// gives that order. The index is built at every start, before the first
+// lesson shows, where a comparison sort of the table took a third of the
+// start-up's work: it is a radix sort, a byte of the code at a time, each
+// pass counting the records out into place.
+static void sortbycode(const strokerec *from, strokerec *to, int shift)
 {
-    if (x.code != y.code)
-        return x.code < y.code;
-    if (x.first != y.first)
-        return x.first < y.first;
-    return x.second < y.second;
+    std::uint16_t start[257] = {};
+    for (int i = 0; i < nrecs; i++)
+        start[(from[i].code >> shift & 0xff) + 1]++;
+    for (int k = 1; k < 257; k++)
+        start[k] = static_cast<std::uint16_t>(start[k] + start[k - 1]);
+    for (int i = 0; i < nrecs; i++)
+        to[start[from[i].code >> shift & 0xff]++] = from[i];
 }
 
 static void buildindex()
 {
     strokeindex = static_cast<strokerec *>(getmem(nrecs * sizeof(strokerec)));
-    strokerec *r = strokeindex;
+    auto *made = static_cast<strokerec *>(getmem(nrecs * sizeof(strokerec)));
+    strokerec *r = made;
     for (int a = 0; a < nkeys; a++)
         for (int b = 0; b < nkeys; b++) {
             r->code = static_cast<std::uint16_t>(stroketab[a][b][0] << 8 | stroketab[a][b][1]);
@@ -48,7 +56,10 @@ static void buildindex()
             r->second = static_cast<std::uint8_t>(b);
             r++;
         }
-    std::sort(strokeindex, strokeindex + nrecs, recless);
+    sortbycode(made, strokeindex, 0);
+    sortbycode(strokeindex, made, 8);
+    std::free(strokeindex);
+    strokeindex = made;
 }
 
 void dropstrokeindex()

@@ -40,11 +40,6 @@ int openunblocked(const char *path, int flags, mode_t mode)
     return fd;
 }
 
-iconv_t openconverter(const char *to, const char *from)
-{
-    return iconv_open(to, from);
-}
-
 // A program started with a standard descriptor closed would hand that
 // number to the next file it opens: then `varku >&-` writes its screen
 // into the practice log.

@@ -119,7 +119,7 @@ struct textcase {
 std::vector<textcase> textcases()
 {
     std::string big(70000, 'a');
-    // A CR LF pair split by the end of the 64 KiB block.
+    // A CR LF pair split by a block's end (64 KiB, a whole number of blocks).
     std::string split = std::string(65535, 'b') + "\r\nc\n";
     return {
         {"lines up to and including the newline", "ab\ncd\n", 100, {"ab\n", "cd\n"}},
