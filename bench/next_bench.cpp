@@ -138,17 +138,26 @@ static void plancolliding(benchmark::State &state)
         return;
     }
     unlink(path);
-    std::int64_t damaged = 0;
+    std::int64_t damaged = 0, due = 0, taught = 0;
     for (auto _ : state) {
         lseek(fd, 0, SEEK_SET);
         learner l;
         readprogress(fd, c, l);
         damaged = l.damaged;
         benchmark::DoNotOptimize(l.cells[0].level);
+        // Outside the time: the plan itself, for the same counters as
+        // the other rows (a CSV report needs every row to have them).
+        state.PauseTiming();
+        progress p = assess(c, l, dayof(1797584400 + 86400L), 30);
+        due = p.due;
+        taught = p.taught;
+        state.ResumeTiming();
     }
     close(fd);
     if (damaged != 0)
         state.SkipWithError("the colliding log did not read cleanly");
+    state.counters["due"] = static_cast<double>(due);
+    state.counters["taught"] = static_cast<double>(taught);
     state.counters["MB"] = static_cast<double>(log.size()) / 1e6;
 }
 BENCHMARK(plancolliding)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
