@@ -246,8 +246,11 @@ textlesson maketext(const char *name)
                     continue;
                 }
                 keep = false;
-                if (seen.insert({p.c, p.cp}).second)
-                    tl.missing += (tl.missing.empty() ? "" : " ") + named(p);
+                if (seen.insert({p.c, p.cp}).second) {
+                    if (!tl.missing.empty())
+                        tl.missing += ' ';
+                    tl.missing += named(p);
+                }
             }
             if (keep)
                 tl.lesson += line + "\n";
