@@ -26,6 +26,8 @@ import os
 import sys
 from collections import defaultdict
 
+from mktable import field, kanjifields
+
 WEIGHTS = {
     'technical': 0.1, 'manual': 0.1, 'tutorial': 0.3, 'interface': 0.5,
     'fiction': 0.4, 'everyday': 3, 'sentences': 10,
@@ -60,19 +62,11 @@ def readsentences(path, counts):
 
 def readlevels(path):
     levels = {}
-    with open(path, 'rb') as f:
-        for raw in f:
-            line = raw.decode('euc_jp', errors='replace')
-            if line.startswith('#'):
-                continue
-            fields = line.split()
-            if not fields:
-                continue
-            g = next((x[1:] for x in fields if x[0] == 'G' and x[1:].isdigit()), '')
-            j = next((x[1:] for x in fields if x[0] == 'J' and x[1:].isdigit()), '')
-            level = 1 if g == '1' or j == '4' else 2 if g == '2' or j == '3' else 0
-            if level:
-                levels[fields[0]] = level
+    for c, fields in kanjifields(path):
+        g, j = field(fields, 'G'), field(fields, 'J')
+        level = 1 if g == 1 or j == 4 else 2 if g == 2 or j == 3 else 0
+        if level:
+            levels[c] = level
     return levels
 
 
