@@ -75,6 +75,22 @@ static std::string makelog(const course &c, bool timed)
     return log;
 }
 
+// The log in a file of its own, already unlinked, read from its start by
+// every iteration; -1 when it cannot be written.
+static int logfile(const std::string &log)
+{
+    char path[] = "/tmp/varkunextbenchXXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return -1;
+    unlink(path);
+    if (write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 static void decideyear(benchmark::State &state)
 {
     libdir = VARKU_SOURCE_DIR "/data";
@@ -84,10 +100,9 @@ static void decideyear(benchmark::State &state)
         state.SkipWithError(err.c_str());
         return;
     }
-    char path[] = "/tmp/varkunextbenchXXXXXX";
-    int fd = mkstemp(path);
     std::string log = makelog(c, state.range(0) != 0);
-    if (fd < 0 || write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) {
+    int fd = logfile(log);
+    if (fd < 0) {
         state.SkipWithError("cannot write the log");
         return;
     }
@@ -109,7 +124,6 @@ static void decideyear(benchmark::State &state)
         benchmark::DoNotOptimize(r.lines.size());
     }
     close(fd);
-    unlink(path);
     if (damaged != 0 || stale != 0)
         state.SkipWithError("the generated log did not read cleanly");
     state.counters["due"] = static_cast<double>(due);
@@ -130,14 +144,12 @@ static void plancolliding(benchmark::State &state)
         state.SkipWithError(err.c_str());
         return;
     }
-    char path[] = "/tmp/varkunextbenchXXXXXX";
-    int fd = mkstemp(path);
     std::string log = colliding::log(layout);
-    if (fd < 0 || write(fd, log.data(), log.size()) != static_cast<ssize_t>(log.size())) {
+    int fd = logfile(log);
+    if (fd < 0) {
         state.SkipWithError("cannot write the log");
         return;
     }
-    unlink(path);
     std::int64_t damaged = 0, due = 0, taught = 0;
     for (auto _ : state) {
         lseek(fd, 0, SEEK_SET);
