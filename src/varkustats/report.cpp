@@ -133,22 +133,33 @@ static bool weaker(const charstat &a, const charstat &b)
 // Characters never missed are not weak. A log can hold millions of
 // characters, of which only count are shown: they are kept in a heap
 // whose top is the least weak of them, so the rest are never sorted.
-std::string weakest(const logstats &st, std::size_t count)
+// The first count characters that keep takes, in the order of before,
+// kept in a heap: a log can hold every character of the table.
+template <typename keepfn, typename beforefn>
+static std::vector<charstat> firstof(const logstats &st, std::size_t count, keepfn keep, beforefn before)
 {
-    std::vector<charstat> weak;
+    std::vector<charstat> out;
+    if (count == 0)
+        return out;
     for (const charstat &c : st.chars) {
-        if (c.whole >= c.drilled || count == 0)
+        if (!keep(c))
             continue;
-        if (weak.size() < count) {
-            weak.push_back(c);
-            std::push_heap(weak.begin(), weak.end(), weaker);
-        } else if (weaker(c, weak.front())) {
-            std::pop_heap(weak.begin(), weak.end(), weaker);
-            weak.back() = c;
-            std::push_heap(weak.begin(), weak.end(), weaker);
+        if (out.size() < count) {
+            out.push_back(c);
+            std::push_heap(out.begin(), out.end(), before);
+        } else if (before(c, out.front())) {
+            std::pop_heap(out.begin(), out.end(), before);
+            out.back() = c;
+            std::push_heap(out.begin(), out.end(), before);
         }
     }
-    std::sort_heap(weak.begin(), weak.end(), weaker);
+    std::sort_heap(out.begin(), out.end(), before);
+    return out;
+}
+
+std::string weakest(const logstats &st, std::size_t count)
+{
+    std::vector<charstat> weak = firstof(st, count, [](const charstat &c) { return c.whole < c.drilled; }, weaker);
     std::string out = say(msgweakhead, layoutshown(st.layoutname).c_str());
     if (weak.empty())
         return out + msgweaknone;
@@ -183,20 +194,8 @@ static bool slower(const charstat &a, const charstat &b)
 
 std::string slowest(const logstats &st, std::size_t count)
 {
-    std::vector<charstat> slow;
-    for (const charstat &c : st.chars) {
-        if (c.drilled < slowestleast || c.timed == 0 || count == 0)
-            continue;
-        if (slow.size() < count) {
-            slow.push_back(c);
-            std::push_heap(slow.begin(), slow.end(), slower);
-        } else if (slower(c, slow.front())) {
-            std::pop_heap(slow.begin(), slow.end(), slower);
-            slow.back() = c;
-            std::push_heap(slow.begin(), slow.end(), slower);
-        }
-    }
-    std::sort_heap(slow.begin(), slow.end(), slower);
+    std::vector<charstat> slow = firstof(
+        st, count, [](const charstat &c) { return c.drilled >= slowestleast && c.timed != 0; }, slower);
     std::string out = say(msgslowesthead, layoutshown(st.layoutname).c_str());
     if (slow.empty())
         return out + say(msgslowestnone, static_cast<long long>(slowestleast));
