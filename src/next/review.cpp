@@ -111,6 +111,21 @@ static void handorder(review &r, const progress &p, const std::vector<bool> &lef
     r.hands[1] = orders[top][1];
 }
 
+// For each of cells in turn that is still wanted, the best line that holds
+// it, while the review has room.
+static void cover(review &r, std::vector<candidate> &cds, const std::vector<std::int16_t> &cells,
+                  std::vector<bool> &wanted, std::size_t &covered)
+{
+    for (std::int16_t cell : cells) {
+        if (r.lines.size() == reviewmax)
+            break;
+        if (!wanted[static_cast<std::size_t>(cell)])
+            continue;
+        if (candidate *cd = best(cds, wanted, cell))
+            take(r, *cd, wanted, covered);
+    }
+}
+
 review makereview(const course &c, const progress &p)
 {
     review r;
@@ -118,14 +133,7 @@ review makereview(const course &c, const progress &p)
     std::vector<bool> wanted(ncells, false);
     for (std::int16_t cell : p.duecells)
         wanted[static_cast<std::size_t>(cell)] = true;
-    for (std::int16_t cell : p.duecells) {
-        if (r.lines.size() == reviewmax)
-            break;
-        if (!wanted[static_cast<std::size_t>(cell)])
-            continue;
-        if (candidate *cd = best(cds, wanted, cell))
-            take(r, *cd, wanted, r.covered);
-    }
+    cover(r, cds, p.duecells, wanted, r.covered);
     handorder(r, p, wanted);
     // Then the slow characters, recalled but not yet at the learner's pace,
     // in the lines left, each that the lines so far do not hold.
@@ -140,14 +148,7 @@ review makereview(const course &c, const progress &p)
                         slow[static_cast<std::size_t>(cell)] = false;
                         r.slowcovered++;
                     }
-    for (std::int16_t cell : p.slowcells) {
-        if (r.lines.size() == reviewmax)
-            break;
-        if (!slow[static_cast<std::size_t>(cell)])
-            continue;
-        if (candidate *cd = best(cds, slow, cell))
-            take(r, *cd, slow, r.slowcovered);
-    }
+    cover(r, cds, p.slowcells, slow, r.slowcovered);
     // A short review is filled up with more lines of the due characters,
     // so that each comes more than once.
     std::vector<bool> due(ncells, false);
