@@ -206,13 +206,18 @@ static void showecho(std::int16_t what)
     }
 }
 
+// The answer row's width; a terminal that does not say has 80 columns.
+static int rowwidth()
+{
+    return concolumns() > 0 ? concolumns() : 80;
+}
+
 // Blanks over what the answer row shows, the cursor back at its start.
 static void wiperow()
 {
     auto row = static_cast<std::int16_t>(workrow + 1);
-    int width = concolumns() > 0 ? concolumns() : 80;
     moveto(0, row);
-    for (int i = 0; i < std::min(rowcolumn, width - 1); i++)
+    for (int i = 0; i < std::min(rowcolumn, rowwidth() - 1); i++)
         putstr(" ");
     moveto(0, row);
     rowcolumn = 0;
@@ -223,8 +228,7 @@ static void wiperow()
 // scroll the chart away.
 static void addecho(std::int16_t what)
 {
-    int width = concolumns() > 0 ? concolumns() : 80;
-    if (what != echoblank && rowcolumn + hintwidth >= width) {
+    if (what != echoblank && rowcolumn + hintwidth >= rowwidth()) {
         wiperow();
         rowshowncount = 0;
     }
